@@ -427,7 +427,9 @@ void solve_moisture(ClimateRun& run) {
   float k_above = 0.0f;  // and its stiffness
   for (int j = first; j < n; ++j) {
     const float below = s.spacing(j);
-    const float k_below = s.hydraulic(j) / below;
+    // No water flows to or from a node held for its ice.
+    const bool sealed = s.any_icebound && (s.icebound(j) || s.icebound(j + 1));
+    const float k_below = sealed ? 0.0f : s.hydraulic(j) / below;
     set_capacity_row(s.b, j, first, (above + below) * s.capacity(j) / 2.0f, dt);
     s.a(j, 1) = -k_above + s.b(j, 1);
     s.a(j, 2) = k_above + k_below + s.b(j, 2);
@@ -439,10 +441,11 @@ void solve_moisture(ClimateRun& run) {
   head(n) = s.suction(n) - s.depth(n);
   const float f = fix_bottom(s, n, bottom_pressure_cm(run) - s.depth(n));
   // Frozen and dried-out nodes keep their head, like the bottom node: their
-  // water changes only by freezing and thawing (update_water_and_ice).
+  // water changes only by freezing and thawing (update_water_and_ice). So does
+  // a saturated node cut off by frozen ones: nothing can reach it.
   if (s.any_held) {
     for (int j = first; j < n; ++j) {
-      if (!s.held(j)) continue;
+      if (!s.held(j) && !(s.any_icebound && s.a(j, 2) == 0.0f)) continue;
       set_identity_row(s.a, j);
       set_identity_row(s.b, j);
     }
@@ -451,8 +454,9 @@ void solve_moisture(ClimateRun& run) {
   band_decompose(s.a, s.multipliers, n, first);
   band_multiply(s.b, head, y, n, first);
   // The water that the last step's update could not hold enters as a source,
-  // not divided by the time step.
-  for (int j = first; j <= n; ++j) y(j) += source(j);
+  // not divided by the time step; a kept head takes none.
+  for (int j = first; j <= n; ++j)
+    if (!(s.any_held && s.held(j))) y(j) += source(j);
   y(n - 1) += f;
   band_solve(s.a, y, s.multipliers, n, first);
   for (int j = first; j <= n; ++j) s.suction(j) = y(j) + s.depth(j);
@@ -543,6 +547,7 @@ void update_water_and_ice(ClimateRun& run) {
   const int bound = run.simulation_counts.section_count_total;
   const bool gardner = two_parameter(run);
   bool any_held = false;
+  bool any_icebound = false;
 
   for (int j = first; j <= n; ++j) {
     const int layer = s.layer(j);
@@ -553,8 +558,14 @@ void update_water_and_ice(ClimateRun& run) {
     source(j) = 0.0f;
 
     float theta = porosity;
-    if (psi < 0.0f) {
-      if (!gardner && psi < -100000.0f && latent >= 0.0f) {
+    if (s.icebound(j)) {
+      // Its suction was kept, not solved: the water it held is carried over.
+      theta = nodes.node_water_content(j);
+    } else if (psi < 0.0f) {
+      // Water held only beyond the dry end counts as none; a freezing node's
+      // end is the driest suction itself.
+      const float dry_end = latent > 0.0f ? kDriestSuction : -100000.0f;
+      if (!gardner && psi < dry_end && latent >= 0.0f) {
         theta = 0.0f;
       } else {
         if (!(psi == s.curve_suction(j))) {
@@ -579,9 +590,10 @@ void update_water_and_ice(ClimateRun& run) {
       water = porosity;
     } else if (water > 0.0f) {
       // Freezing or thawing moves the suction to where the curve holds the
-      // unfrozen water, up to the driest suction: water held only beyond it
-      // counts as none. (The two-parameter form has no such end of its own; a
-      // suction without bound would drain the unfrozen soil beside it.)
+      // unfrozen water, up to the driest suction. (The two-parameter form has
+      // no such end of its own; a suction without bound would drain the
+      // unfrozen soil beside it.) Water that the curve holds only beyond it
+      // stays: it is still there to freeze, and thawing ice adds to it.
       // Without a curve (a multiplier of 0 or less) the suction stays.
       if (latent != 0.0f && psi < -0.1f && (!gardner || r.gardner_multiplier > 0.0)) {
         double suction = 0.0;  // cm of water
@@ -595,12 +607,7 @@ void update_water_and_ice(ClimateRun& run) {
           suction = kpa / kKpaPerCm;
           beyond = kpa > 100000.0;
         }
-        if (beyond) {
-          psi = kDriestSuction;
-          water = 0.0f;
-        } else {
-          psi = static_cast<float>(-suction);
-        }
+        psi = beyond ? kDriestSuction : static_cast<float>(-suction);
       }
     } else {
       psi = kDriestSuction;
@@ -609,10 +616,13 @@ void update_water_and_ice(ClimateRun& run) {
     s.suction(j) = psi;
     nodes.node_water_content(j) = water;
     // Held ice during this step (thawed or not), or froze some, or dried out.
-    s.held(j) = nodes.node_ice_content(j) > 0.0f || latent > 0.0f || !(water > 0.0f);
+    s.icebound(j) = nodes.node_ice_content(j) > 0.0f || latent > 0.0f;
+    s.held(j) = s.icebound(j) || !(water > 0.0f);
+    any_icebound = any_icebound || s.icebound(j);
     any_held = any_held || s.held(j);
   }
   s.any_held = any_held;
+  s.any_icebound = any_icebound;
 
   set_below_water_table(run);
   if (s.suction(first) > 0.0f) s.suction(first) = 0.0f;
