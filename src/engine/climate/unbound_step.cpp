@@ -425,10 +425,11 @@ void solve_moisture(ClimateRun& run) {
   // element above it: no flux through the top of the region.
   float above = 0.0f;    // length of the element above row j
   float k_above = 0.0f;  // and its stiffness
+  const bool any_icebound = s.any_icebound;
   for (int j = first; j < n; ++j) {
     const float below = s.spacing(j);
     // No water flows to or from a node held for its ice.
-    const bool sealed = s.any_icebound && (s.icebound(j) || s.icebound(j + 1));
+    const bool sealed = any_icebound && (s.icebound(j) || s.icebound(j + 1));
     const float k_below = sealed ? 0.0f : s.hydraulic(j) / below;
     set_capacity_row(s.b, j, first, (above + below) * s.capacity(j) / 2.0f, dt);
     s.a(j, 1) = -k_above + s.b(j, 1);
@@ -445,7 +446,7 @@ void solve_moisture(ClimateRun& run) {
   // a saturated node cut off by frozen ones: nothing can reach it.
   if (s.any_held) {
     for (int j = first; j < n; ++j) {
-      if (!s.held(j) && !(s.any_icebound && s.a(j, 2) == 0.0f)) continue;
+      if (!s.held(j) && !(any_icebound && s.a(j, 2) == 0.0f)) continue;
       set_identity_row(s.a, j);
       set_identity_row(s.b, j);
     }
@@ -455,8 +456,12 @@ void solve_moisture(ClimateRun& run) {
   band_multiply(s.b, head, y, n, first);
   // The water that the last step's update could not hold enters as a source,
   // not divided by the time step; a kept head takes none.
-  for (int j = first; j <= n; ++j)
-    if (!(s.any_held && s.held(j))) y(j) += source(j);
+  if (s.any_held) {
+    for (int j = first; j <= n; ++j)
+      if (!s.held(j)) y(j) += source(j);
+  } else {
+    for (int j = first; j <= n; ++j) y(j) += source(j);
+  }
   y(n - 1) += f;
   band_solve(s.a, y, s.multipliers, n, first);
   for (int j = first; j <= n; ++j) s.suction(j) = y(j) + s.depth(j);
@@ -546,6 +551,8 @@ void update_water_and_ice(ClimateRun& run) {
   const int n = last_node(run);
   const int bound = run.simulation_counts.section_count_total;
   const bool gardner = two_parameter(run);
+  // Whether any node carries its water through this update.
+  const bool carrying = s.any_icebound;
   bool any_held = false;
   bool any_icebound = false;
 
@@ -558,14 +565,14 @@ void update_water_and_ice(ClimateRun& run) {
     source(j) = 0.0f;
 
     float theta = porosity;
-    if (s.icebound(j)) {
+    if (carrying && s.icebound(j)) {
       // Its suction was kept, not solved: the water it held is carried over.
       theta = nodes.node_water_content(j);
     } else if (psi < 0.0f) {
-      // Water held only beyond the dry end counts as none; a freezing node's
-      // end is the driest suction itself.
-      const float dry_end = latent > 0.0f ? kDriestSuction : -100000.0f;
-      if (!gardner && psi < dry_end && latent >= 0.0f) {
+      // Water held only beyond -100000 cm counts as none, but a freezing
+      // node keeps what it holds up to the driest suction: it is to freeze.
+      if (!gardner && psi < -100000.0f &&
+          (latent == 0.0f || (latent > 0.0f && psi < kDriestSuction))) {
         theta = 0.0f;
       } else {
         if (!(psi == s.curve_suction(j))) {
@@ -616,10 +623,12 @@ void update_water_and_ice(ClimateRun& run) {
     s.suction(j) = psi;
     nodes.node_water_content(j) = water;
     // Held ice during this step (thawed or not), or froze some, or dried out.
-    s.icebound(j) = nodes.node_ice_content(j) > 0.0f || latent > 0.0f;
-    s.held(j) = s.icebound(j) || !(water > 0.0f);
-    any_icebound = any_icebound || s.icebound(j);
-    any_held = any_held || s.held(j);
+    const bool icebound = nodes.node_ice_content(j) > 0.0f || latent > 0.0f;
+    const bool held = icebound || !(water > 0.0f);
+    s.icebound(j) = icebound;
+    s.held(j) = held;
+    any_icebound = any_icebound || icebound;
+    any_held = any_held || held;
   }
   s.any_held = any_held;
   s.any_icebound = any_icebound;
