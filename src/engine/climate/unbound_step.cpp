@@ -211,6 +211,29 @@ void set_identity_row(BandMatrix& m, int j) {
   m(j, 3) = 0.0f;
 }
 
+// A run of free nodes shut in by frozen ones (or by frozen ones and the top
+// of the region) that can store no water, saturated soil, has no head of its
+// own: nothing can flow in or out. They keep theirs, as held nodes do.
+void keep_enclosed_saturated_heads(UnboundStep& s, int first, int n) {
+  for (int j = first; j < n;) {
+    if (s.held(j)) {
+      ++j;
+      continue;
+    }
+    int end = j;
+    bool stores = false;
+    for (; end < n && !s.held(end); ++end) stores = stores || s.b(end, 2) != 0.0f;
+    const bool shut = (j == first || s.icebound(j - 1)) && s.icebound(end);
+    if (shut && !stores) {
+      for (int k = j; k < end; ++k) {
+        set_identity_row(s.a, k);
+        set_identity_row(s.b, k);
+      }
+    }
+    j = end;
+  }
+}
+
 // The bottom node keeps its value: its row becomes the identity, and its
 // coupling in the row above moves to that row's right-hand side.
 float fix_bottom(UnboundStep& s, int n, float value) {
@@ -442,14 +465,14 @@ void solve_moisture(ClimateRun& run) {
   head(n) = s.suction(n) - s.depth(n);
   const float f = fix_bottom(s, n, bottom_pressure_cm(run) - s.depth(n));
   // Frozen and dried-out nodes keep their head, like the bottom node: their
-  // water changes only by freezing and thawing (update_water_and_ice). So does
-  // a saturated node cut off by frozen ones: nothing can reach it.
+  // water changes only by freezing and thawing (update_water_and_ice).
   if (s.any_held) {
     for (int j = first; j < n; ++j) {
-      if (!s.held(j) && !(any_icebound && s.a(j, 2) == 0.0f)) continue;
+      if (!s.held(j)) continue;
       set_identity_row(s.a, j);
       set_identity_row(s.b, j);
     }
+    if (any_icebound) keep_enclosed_saturated_heads(s, first, n);
   }
 
   band_decompose(s.a, s.multipliers, n, first);

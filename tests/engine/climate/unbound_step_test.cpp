@@ -367,6 +367,39 @@ TEST(UnboundStep, EdgeCases) {
   }
 }
 
+// Frozen nodes pass no water. Saturated soil shut in between them (or between
+// them and the top of the region) can neither store nor pass any, and keeps its
+// head; soil with a way out drains into it.
+TEST(UnboundStep, FrozenNodesSealTheSoilBetweenThem) {
+  Column c;
+  c.form = 2;
+  c.values = {Soil{0.3f, 1.8f, 0.2f, 1.0e-3f}};
+  auto run = soil_column(c);
+  engine::UnboundStep& s = run->unbound;
+  for (int k : {4, 9, 12}) s.icebound(k) = s.held(k) = true;
+  s.any_icebound = s.any_held = true;
+  engine::unbound_units_in(*run);
+  engine::apply_water_table(*run);
+  for (int k = 1; k <= 12; ++k) s.suction(k) = k < 9 ? 5.0f : -30.0f - k;
+  std::vector<float> before(13);
+  for (int k = 1; k <= 12; ++k) before[static_cast<std::size_t>(k)] = s.suction(k);
+  engine::element_hydraulic_conductivity(*run);
+  engine::node_moisture_capacity(*run);
+  engine::solve_moisture(*run);
+  // Nodes 1-3 and 5-8 are saturated and shut in; 9 to 12 frozen or shut in with
+  // soil that holds water (10 and 11, unsaturated, between frozen 9 and 12).
+  for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12})
+    EXPECT_NEAR(s.suction(k), before[static_cast<std::size_t>(k)], 1e-4) << k;
+  for (int k : {10, 11}) EXPECT_TRUE(std::isfinite(s.suction(k))) << k;
+  // 10 and 11 pass water between them only: what one loses the other gains.
+  const auto& r = run->work.retention(1);
+  auto water = [&](float psi) { return engine::fredlund_water_content(r, -psi * 0.09804); };
+  const double lost = water(before[10]) - water(s.suction(10));
+  const double gained = water(s.suction(11)) - water(before[11]);
+  EXPECT_GT(gained, 1e-5);
+  EXPECT_NEAR(gained, lost, 0.01 * gained);
+}
+
 // The moisture-index boundary's deep node lies more than 48 inches below the
 // first implicit node, here at 60 inches: set from the deep soil's suction only
 // while the water table lies below it.
