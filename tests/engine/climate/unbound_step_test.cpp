@@ -187,10 +187,13 @@ TEST(UnboundStepAgainstClosedForms, TwoPhaseNeumannFrostInAFineSoil) {
   r.work.daily_value_9(1) = -30.0 / engine::kCmWaterPerPsi * (1 / engine::kKpaPerCmWater);
   r.work.water_table_feet(1) = 1000.0;
   ASSERT_NEAR(r.node_state.node_water_content(n / 2), oracle.at("water"), 1e-6);
+  // Half-hour steps: the implicit schemes take them, and 60 days stay quick.
+  constexpr int kStepsPerDay = 48;
+  r.period_control.half_step_hours = 0.25f;
 
   const double full = oracle.at("full_ice");
   std::vector<int> paused(static_cast<std::size_t>(n) + 1);
-  for (int step = 1; step <= 60 * 240; ++step) {
+  for (int step = 1; step <= 60 * kStepsPerDay; ++step) {
     temperature(r, 1) = fahrenheit(-11.0);
     physics_step(r);
     for (int k = 2; k < n; ++k) {
@@ -201,8 +204,8 @@ TEST(UnboundStepAgainstClosedForms, TwoPhaseNeumannFrostInAFineSoil) {
       const double equivalent = r.node_state.node_water_content(k) + ice * 73.4 / 80;
       ASSERT_NEAR(equivalent, oracle.at("water"), 1e-4) << k << " at step " << step;
     }
-    if (step % 2400 != 0) continue;
-    const int day = step / 240;
+    if (step % (10 * kStepsPerDay) != 0) continue;
+    const int day = step / kStepsPerDay;
     const double half = full / 2;
     int k = 2;
     while (k < n && r.node_state.node_ice_content(k) >= half) ++k;
@@ -215,12 +218,14 @@ TEST(UnboundStepAgainstClosedForms, TwoPhaseNeumannFrostInAFineSoil) {
     for (int j = 2; j < k - 1; ++j)
       EXPECT_NEAR(r.node_state.node_ice_content(j), full, 1e-4) << "day " << day << " node " << j;
   }
-  // Every node that froze paused at the freezing point; none below the front froze.
+  // Every node that froze paused at the freezing point for an hour or more
+  // (the front crosses the second node's share in about 1.7 h); none below
+  // the front froze.
   for (int k = 2; k < n; ++k) {
     const bool froze = r.node_state.node_ice_content(k) > 0.0f;
     EXPECT_EQ(froze, paused[static_cast<std::size_t>(k)] > 0) << k;
     if (froze) {
-      EXPECT_GE(paused[static_cast<std::size_t>(k)], 10) << k;
+      EXPECT_GE(paused[static_cast<std::size_t>(k)], 2) << k;
     }
   }
 }
