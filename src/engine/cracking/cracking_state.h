@@ -87,7 +87,7 @@ struct SampleTable {
   platform::FixedText<255> name;
   std::string request;               // the file the sample was read from
   std::int32_t sample = 0;           // from 1
-  std::array<double, 22> values{};  // 21 compliances in table order, the strength
+  std::array<double, 22> values{};   // 21 compliances in table order, the strength
   std::array<long, 22> request_lines{};
 };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/common/checked_output.h"
 #include "engine/common/finite_input.h"
