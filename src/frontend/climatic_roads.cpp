@@ -54,6 +54,9 @@ std::string StructureRefusal(double thickness, const std::string& clmtemp, const
       return head + "the structure needs " +
              (check.needed > 0 ? FormatInt(check.needed) : "more than " + FormatInt(structure::kMaxNodes)) +
              " nodes; at most " + FormatInt(structure::kMaxNodes) + " can be simulated.";
+    case StructureLimit::Grid:
+      return head + "the simulation's time step of " + FormatG(kEngineTimeStep) +
+             " hours allows only asphalt layers above " + FormatG(ThinnestGridAsphalt()) + " inches.";
     case StructureLimit::HistoryPoints:
     case StructureLimit::None:
       break;
