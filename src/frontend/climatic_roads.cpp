@@ -194,11 +194,13 @@ void CClimaticDlg::OnOK() {
     return;
   }
 
-  if (!BuildClimateFile()) {
+  // A station refused by the build or by the engine input leaves the choice of
+  // another one.
+  if (!BuildClimateFile() || !WriteEngineInput(m_strDirectory)) {
     ShowStationChoice();
     return;
   }
-  if (WriteEngineInput(m_strDirectory)) EndDialog(dialog::IDOK);
+  EndDialog(dialog::IDOK);
 }
 
 void CClimaticDlg::ShowStationChoice() {
