@@ -238,7 +238,8 @@ StructureCheck CheckFrontEndStructure(double t) {
   const float spacing = top / static_cast<float>(g.asphalt_intervals);
   bool unstable = false;
   const structure::ConductionLayer bound[] = {AsphaltConduction(spacing / 12.0f)};
-  structure::CheckGridCriterion(bound, HalfStep(), [&](structure::GridCheck, std::size_t) { unstable = true; });
+  structure::CheckGridCriterion(bound, HalfStep(),
+                                [&](structure::GridCheck, std::size_t) { unstable = true; });
   if (unstable) return {StructureLimit::Grid, 0};
   const structure::GridLayer layers[] = {
       {structure::LayerKind::Asphalt, top, spacing, g.last_nodes[0]},
