@@ -1,16 +1,49 @@
 #include "platform/console.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 #include <string>
 
 #include "platform/signals.h"
 
 namespace platform {
+
+namespace detail {
+void (*pause_wait_hook)() = nullptr;
+}  // namespace detail
+
 namespace {
 std::ostream* g_out = nullptr;
 std::istream* g_in = nullptr;
+bool g_input_ended = false;  // standard input reached its end or failed
 std::ostream& out() { return g_out != nullptr ? *g_out : std::cout; }
-std::istream& in() { return g_in != nullptr ? *g_in : std::cin; }
+
+// Reads standard input up to the end of a line. The interrupts are held from
+// before the look at the flag until ppoll lets them in for the wait alone, so
+// a signal that comes in between ends the wait instead of going unnoticed.
+// Bytes are read one at a time straight from the descriptor: nothing of a
+// later line is taken into a buffer that the next wait would not look at.
+void wait_for_line() {
+  const InterruptsHeld held;
+  check_interrupt();
+  if (detail::pause_wait_hook != nullptr) detail::pause_wait_hook();
+  while (!g_input_ended) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (ppoll(&input, 1, nullptr, &held.wait_mask()) < 0) {
+      if (errno != EINTR) break;
+      check_interrupt();
+      continue;  // another signal's handler ran: wait on
+    }
+    char c = 0;
+    const ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) g_input_ended = true;
+    if (n <= 0 || c == '\n') break;
+  }
+}
 }  // namespace
 
 void console_line(std::string_view text) {
@@ -27,15 +60,14 @@ void console_flush() { out().flush(); }
 
 void console_pause() {
   out().flush();
-  std::istream& i = in();
   // An interrupt ends the wait: the run then stops as interrupted, without an
   // answer first (the engine's own prompt tells the user to press Ctrl-C).
-  check_interrupt();
-  if (!i.good()) return;
-  std::string line;
-  {
-    const InterruptibleWait wait;
-    std::getline(i, line);
+  if (g_in == nullptr) {
+    wait_for_line();
+  } else {
+    check_interrupt();
+    std::string line;
+    if (g_in->good()) std::getline(*g_in, line);
   }
   check_interrupt();
 }

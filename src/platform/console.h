@@ -22,4 +22,10 @@ void console_pause();
 void set_console_output(std::ostream* out);
 void set_console_input(std::istream* in);
 
+namespace detail {
+// For tests: called by a pause on standard input after its look at the
+// interrupt flag and before its wait, where a signal can come at any moment.
+extern void (*pause_wait_hook)();
+}  // namespace detail
+
 }  // namespace platform

@@ -33,10 +33,10 @@ struct Project {
   }
   // A run of the engine that reaches the climate simulation's input, the front
   // end's structure for a `layer` inches thick top layer, cut to `day_blocks`
-  // days when above 0.
+  // days when above 0; after the simulation it stops at the binder grade.
   void engine_input(const char* thickness, double layer = 6.0, int day_blocks = 0) const {
-    write_file(folder() / "input.dat", std::string("JMF   \n2004 8 1 2\n") + thickness +
-                                           " 0 0 -0.5 0.1\n1 0 0 0 0\n");
+    write_file(folder() / "input.dat", std::string("DES   \n2004 8 1 2\n") + thickness +
+                                           " 0 0 -0.5 0.1\n0 0 0 0 0\n");
     fs::create_directories(folder() / "tmp");
     synthetic_input::FrontEndInput input;
     input.directory = folder().string() + "/";

@@ -18,6 +18,7 @@
 #include "engine/climate/surface_energy_balance.h"
 #include "engine/climate/temperature_history_file.h"
 #include "engine/common/finite_input.h"
+#include "engine/common/history_header.h"
 #include "platform/console.h"
 #include "platform/record_io.h"
 #include "platform/signals.h"
@@ -29,10 +30,6 @@ namespace {
 
 constexpr std::int32_t kEndMark = 9999;
 constexpr int kProgressInterval = 500;  // days between progress marks
-// What a pavement node can hold, deg F: above absolute zero and below what
-// any surface reaches. Outside it (or not a number) the solution has failed.
-constexpr float kAbsoluteZeroF = -459.67f;
-constexpr float kHottestNodeF = 1000.0f;
 
 // The progress marks the console echoes are I4, like the file's. Each is
 // flushed, so a caller reading the console through a pipe sees it as it comes.

@@ -100,36 +100,57 @@ void check_mixture(double value, long line, const std::string& what) {
            what + " " + text_of(value) + " does not fit its field (F14.5) of \"doc-17a.dat\"");
 }
 
+const char* const kVariables[] = {"asphalt thickness", "air voids", "effective binder content",
+                                  "binder A", "binder VTS"};
+
+// A spread is a standard deviation: a negative one would move every case of a
+// spread to the other side of the mean.
+void check_spreads(std::span<const double> spreads, long line) {
+  for (std::size_t k = 0; k < spreads.size(); ++k)
+    if (spreads[k] < 0.0)
+      refuse(line, "spread " + text_of(spreads[k]) + " of the " + kVariables[k] +
+                       "; a spread is a standard deviation, 0 or more");
+}
+
+// The criteria road runs one case per creep-test sample: without one it would
+// report service lives of 0 years.
+void check_criteria_samples(const AnalysisRequest& rq) {
+  const auto& code = rq.analysis_code;
+  if (code[1] == "SPT" && rq.sample_count > 0) return;
+  refuse(1, "the codes " + quoted_codes(code) + " ask for the criteria road with " +
+                std::to_string(rq.sample_count) +
+                " creep-test samples; it runs one case per sample, so it needs the second code "
+                "\"SPT\" and at least one sample, or the first code \"DES\" for the design road");
+}
+
 // What the roads of the dispatcher will simulate and write, checked before any
-// of them runs: the thickness of every history they simulate, and the mixture
-// values of every case group they write.
+// of them runs: the creep-test samples of the criteria road, the thickness of
+// every history they simulate, and the mixture values of every case group they
+// write.
 void check_request(const AnalysisRequest& rq, const RequestLines& lines) {
   check_dates(rq, lines.integers);
   const auto& code = rq.analysis_code;
-  const bool design = code[0] == "DES";
-  const bool volumetric = !design && (code[1] == "VOL" || code[1] == "vol");
+  const AnalysisRoad road = analysis_road(code);
+  if (road == AnalysisRoad::Criteria) check_criteria_samples(rq);
   const double t = rq.variable_means[0];
-  const double d = rq.variable_deviations[0];
   check_thickness(t, lines.means, "asphalt thickness");
-  // The volumetric road and the criteria road of a spread run the thickness
-  // less and more its spread.
-  const bool spread_levels =
-      volumetric || (!design && !(d < static_cast<double>(0.01f) || code[0] == "JMF"));
-  if (spread_levels) {
-    check_thickness(t - d, lines.spreads, "asphalt thickness " + text_of(t) + " less its spread");
-    check_thickness(t + d, lines.spreads, "asphalt thickness " + text_of(t) + " plus its spread");
+  for (const ThicknessLevel& level :
+       ThicknessLevels(road, code, t, rq.variable_deviations[0])) {
+    if (level.side == 0) continue;  // the mean, above
+    check_thickness(level.thickness, lines.spreads,
+                    "asphalt thickness " + text_of(t) +
+                        (level.side < 0 ? " less its spread" : " plus its spread"));
   }
-  if (code[1] == "SPT" || !(design || volumetric)) return;  // creep tables, no mixture values
-  static const char* const kMixture[] = {"air voids", "effective binder content", "binder A",
-                                         "binder VTS"};
+  if (code[1] == "SPT" || road == AnalysisRoad::Criteria) return;  // no mixture values
+  const bool volumetric = road == AnalysisRoad::Volumetric;
   for (std::size_t k = 1; k < 5; ++k) {
     const double v = rq.variable_means[k];
-    check_mixture(v, lines.means, kMixture[k - 1]);
+    check_mixture(v, lines.means, kVariables[k]);
     // The spreads of A and VTS come from the binder-grade check, not from here.
     if (!volumetric || k > 2) continue;
     const double s = rq.variable_deviations[k];
-    check_mixture(v - s, lines.spreads, std::string(kMixture[k - 1]) + " less its spread");
-    check_mixture(v + s, lines.spreads, std::string(kMixture[k - 1]) + " plus its spread");
+    check_mixture(v - s, lines.spreads, std::string(kVariables[k]) + " less its spread");
+    check_mixture(v + s, lines.spreads, std::string(kVariables[k]) + " plus its spread");
   }
 }
 }  // namespace
@@ -165,7 +186,11 @@ AnalysisRequest read_analysis_request() {
     platform::read_list(kInputUnit, rq.variable_deviations[0]);
     require_finite({&rq.variable_deviations[0], 1});
     lines.spreads = platform::unit_line(kInputUnit);
+    check_spreads({&rq.variable_deviations[0], 1}, lines.spreads);
     platform::read_list(kInputUnit, rq.sample_count);
+    if (rq.sample_count < 0)
+      refuse(platform::unit_line(kInputUnit),
+             std::to_string(rq.sample_count) + " creep-test samples; the count must be 0 or more");
     // One value per record. The list grows as values arrive, so a corrupt
     // count ends at the file's end instead of in a huge allocation.
     const std::int64_t values = kValuesPerSample * rq.sample_count;
@@ -174,6 +199,7 @@ AnalysisRequest read_analysis_request() {
       platform::read_list(kInputUnit, v);
       require_finite({&v, 1});
       rq.sample_values.push_back(v);
+      rq.sample_lines.push_back(platform::unit_line(kInputUnit));
     }
   } else {
     platform::read_list(kInputUnit, rq.variable_means);
@@ -182,6 +208,7 @@ AnalysisRequest read_analysis_request() {
     platform::read_list(kInputUnit, rq.variable_deviations);
     require_finite(rq.variable_deviations);
     lines.spreads = platform::unit_line(kInputUnit);
+    check_spreads(rq.variable_deviations, lines.spreads);
   }
   check_request(rq, lines);
   platform::close_unit(kInputUnit);
