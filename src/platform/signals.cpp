@@ -48,6 +48,8 @@ InterruptibleWait::~InterruptibleWait() { install(SA_RESTART, true); }
 
 void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void ignore_broken_pipe_signal() { std::signal(SIGPIPE, SIG_IGN); }
+
 void stop_interrupted() {
   stop_run(128 + static_cast<int>(detail::interrupt_signal), " Run interrupted");
 }

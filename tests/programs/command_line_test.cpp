@@ -157,7 +157,9 @@ TEST(CommandLine, StatusesAndMessages) {
       {"pavsim --version", kPavsim, "--version", engine_input, 0, {"pavsim 1.0\n"}, {}, "",
        untouched},
       {"pavsim under a file-size limit", kPavsim, "", engine_input, 2,
-       {"File error: cannot write \"{P}/tmp\\thermal.tmp.part\"", ": File too large\n"}, {},
+       {"File error: cannot write \"{P}/tmp\\thermal.tmp\" ({P}/tmp/thermal.tmp.part): File too "
+        "large\n"},
+       {},
        "ulimit -f 100; ", history_refused},
       {"tervon under a file-size limit", kTervon, "--script " ROAD1_SCRIPT,
        [](const Project& p) {

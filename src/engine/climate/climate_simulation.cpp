@@ -26,7 +26,6 @@
 namespace engine {
 namespace {
 
-constexpr std::int32_t kEndMark = 9999;
 constexpr int kProgressInterval = 500;  // days between progress marks
 // What a pavement node can hold, deg F: above absolute zero and below what
 // any surface reaches. Outside it (or not a number) the solution has failed.
@@ -199,7 +198,8 @@ void simulate(ClimateRun& run, SimulationSteps& steps, TemperatureHistoryFile& h
   }
 
   run.day_index = kEndMark;
-  write_progress(run, kEndMark, ProgressOpenFailure::kStop);
+  // The console's mark first: a console that cannot take it stops the run
+  // before any file is put in place.
   echo_mark(kEndMark);
   // The history goes in place last: a later run takes it as the sign that the
   // simulation's files are complete, and would not write them again.
@@ -207,6 +207,9 @@ void simulate(ClimateRun& run, SimulationSteps& steps, TemperatureHistoryFile& h
   history.finish();
   platform::close_unit(kInputChannel);
   platform::close_unit(kCorrectionChannel);
+  // 9999 only once the history is in place: a caller takes it for a complete
+  // new history.
+  write_progress(run, kEndMark, ProgressOpenFailure::kStop);
   run.failure_mark_due = false;
 }
 

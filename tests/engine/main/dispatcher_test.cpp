@@ -223,7 +223,8 @@ TEST(DispatchAnalysis, MissingCriterionStopsAndKeepsEarlierSummaries) {
             platform::kStopDecided);
   EXPECT_EQ(console.text(), " 5\n You must run the design option first\n");
   EXPECT_EQ(d.log, (std::vector<std::string>{"pg"}));
-  EXPECT_EQ(drive.read("proj/res.txt"), "");
+  EXPECT_EQ(drive.read("proj/res.txt"), "an earlier result\n");
+  EXPECT_FALSE(drive.exists("proj/res.txt.part"));
   EXPECT_EQ(drive.read("proj/i2.dat"), " 1 2.0\n");
   EXPECT_FALSE(drive.exists("proj/i_criteria.dat"));
   EXPECT_FALSE(drive.exists("proj/tc240.dat"));

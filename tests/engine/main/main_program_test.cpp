@@ -148,7 +148,8 @@ TEST(PavsimExecutable, StopsWithoutDesignCriterion) {
   TempDrive drive;
   drive.write("directory.txt", "c:\\proj\\\r\n");
   drive.write("proj/input.dat", "   SPT\n2001 1 1 20\n4.0\n1.0\n0\n");
-  FILE* p = popen("'" PAVSIM_EXECUTABLE "' 2>&1", "r");
+  const std::string command = "cd '" + drive.path("").string() + "' && '" PAVSIM_EXECUTABLE "' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string output;
   char buf[256];
@@ -157,8 +158,8 @@ TEST(PavsimExecutable, StopsWithoutDesignCriterion) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(output, " 5\n You must run the design option first\n");
-  EXPECT_TRUE(drive.exists("proj/res.txt"));
-  EXPECT_EQ(drive.read("proj/res.txt"), "");
+  EXPECT_FALSE(drive.exists("proj/res.txt"));
+  EXPECT_EQ(drive.read("progress.tmp"), "  -2\n");
   EXPECT_FALSE(drive.exists("proj/i2.dat"));
   EXPECT_FALSE(drive.exists("proj/tmp"));
 }

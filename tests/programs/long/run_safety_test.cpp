@@ -207,12 +207,11 @@ TEST(RunSafety, InterruptedRunsStopCleanly) {
       EXPECT_TRUE(read_file(p.folder / "tmp/thermal.tmp") == kept);
       p.files();  // no temporary left
 
-      // A rerun that finds the history complete does not simulate.
+      // A rerun that finds the history complete does not simulate, and its
+      // progress file tells its own outcome.
       Engine rerun(p.folder, p);
       EXPECT_EQ(rerun.finish(), 0) << rerun.console;
-      Files want = reference;
-      if (cracking) want["progress.tmp"] = "  -2\n";
-      EXPECT_EQ(differing(p.files(), want), std::vector<std::string>{});
+      EXPECT_EQ(differing(p.files(), reference), std::vector<std::string>{});
     }
   }
 }
