@@ -34,7 +34,8 @@ struct Unit {
   // writing
   std::FILE* fp = nullptr;
   std::string wbuf;
-  // the test hook of write_record: the record that raises its signal, and the count so far
+  // the test hook of write_record: the record that raises its signal, and the
+  // records written so far
   long signal_at = 0;
   long records_written = 0;
 };
@@ -346,7 +347,8 @@ void write_record(int unit, std::string_view text) {
   if (u->fp == nullptr && !begin_writing(*u)) write_failure(*u, std::strerror(errno));
   u->wbuf.append(text);
   u->wbuf.push_back('\n');
-  if (u->signal_at != 0 && ++u->records_written == u->signal_at) std::raise(signal_hook().signal);
+  if (u->signal_at != 0 && ++u->records_written == u->signal_at)
+    std::raise(signal_hook().signal);
   if (u->wbuf.size() >= kWriteChunk && !drain(*u)) write_failure(*u, std::strerror(errno));
 }
 

@@ -7,7 +7,6 @@
 
 #include "engine/common/checked_output.h"
 #include "engine/common/node_count.h"
-#include "platform/paths.h"
 #include "platform/record_io.h"
 #include "platform/stop.h"
 #include "platform/units.h"

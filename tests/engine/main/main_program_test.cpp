@@ -148,7 +148,8 @@ TEST(PavsimExecutable, StopsWithoutDesignCriterion) {
   TempDrive drive;
   drive.write("directory.txt", "c:\\proj\\\r\n");
   drive.write("proj/input.dat", "   SPT\n2001 1 1 20\n4.0\n1.0\n0\n");
-  const std::string command = "cd '" + drive.path("").string() + "' && '" PAVSIM_EXECUTABLE "' 2>&1";
+  const std::string command =
+      "cd '" + drive.path("").string() + "' && '" PAVSIM_EXECUTABLE "' 2>&1";
   FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string output;
