@@ -54,6 +54,9 @@ std::string StructureRefusal(double thickness, const std::string& clmtemp, const
       return head + "the structure needs " +
              (check.needed > 0 ? FormatInt(check.needed) : "more than " + FormatInt(structure::kMaxNodes)) +
              " nodes; at most " + FormatInt(structure::kMaxNodes) + " can be simulated.";
+    case StructureLimit::Grid:
+      return head + "the simulation's time step of " + FormatG(kEngineTimeStep) +
+             " hours allows only asphalt layers above " + FormatG(ThinnestGridAsphalt()) + " inches.";
     case StructureLimit::HistoryPoints:
     case StructureLimit::None:
       break;
@@ -191,11 +194,13 @@ void CClimaticDlg::OnOK() {
     return;
   }
 
-  if (!BuildClimateFile()) {
+  // A station refused by the build or by the engine input leaves the choice of
+  // another one.
+  if (!BuildClimateFile() || !WriteEngineInput(m_strDirectory)) {
     ShowStationChoice();
     return;
   }
-  if (WriteEngineInput(m_strDirectory)) EndDialog(dialog::IDOK);
+  EndDialog(dialog::IDOK);
 }
 
 void CClimaticDlg::ShowStationChoice() {

@@ -137,9 +137,10 @@ TEST(CommandLine, StatusesAndMessages) {
     write_file(file, hours);
   };
   const std::string refused = ": message \"Environment/Climatic\": ";
-  const std::string station_missing =
-      "..\\Defaults\\station.dat file missing.\\nRe-install the Orvid default *.dat files\\n"
-      "(tried {P}/station.dat: ";
+  // A box's lines after the first are indented under it.
+  const std::string station_missing = "..\\Defaults\\station.dat file missing.\n";
+  const std::string reinstall = " Re-install the Orvid default *.dat files\n";
+  const std::string station_tried = " (tried {P}/station.dat: ";
   const auto engine_input = [](const Project& p) { p.engine_input("6.0"); };
   const auto untouched = [](const Project& p) {
     for (const char* name : {"progress.tmp", ".drn", "tmp/pavsim.lock", "tmp/thermal.tmp"})
@@ -200,8 +201,8 @@ TEST(CommandLine, StatusesAndMessages) {
        {"{R}/none.tvs: cannot open the script: No such file or directory"}, {}},
       {"an empty script shows the box it did not expect", kTervon, "--script {R}/s.tvs",
        empty_script, 0,
-       {"{R}/s.tvs: message \"Environment/Climatic\": " + station_missing +
-            "No such file or directory)\n",
+       {"{R}/s.tvs: message \"Environment/Climatic\": " + station_missing, reinstall,
+        station_tried + "No such file or directory)\n",
         "{R}/s.tvs ended with \"Environment/Climatic\" still open; it was closed"},
        {}},
       {"station.dat is a folder", kTervon, "--script {R}/s.tvs",
@@ -209,7 +210,7 @@ TEST(CommandLine, StatusesAndMessages) {
          empty_script(p);
          fs::create_directory(p.folder() / "station.dat");
        },
-       0, {station_missing + "it is a folder)"}, {}},
+       0, {station_missing, reinstall, station_tried + "it is a folder)"}, {}},
       {"a box the script expects is not repeated", kTervon, "--script {R}/s.tvs",
        [](const Project& p) {
          write_file(p.root.path() / "s.tvs",
@@ -294,8 +295,8 @@ TEST(CommandLine, StatusesAndMessages) {
                                              "0 * 0.00 8.1 0 50\n");
        },
        0,
-       {refused + "The file {P}/climate.tmp has \"*\" at line 10, where a finite number is wanted."
-                  "\\nThe climatic data file {P}/site.clm was not imported.\n"},
+       {refused + "The file {P}/climate.tmp has \"*\" at line 10, where a finite number is wanted.\n",
+        " The climatic data file {P}/site.clm was not imported.\n"},
        {"Accept"}, "", nothing_written},
       {"an empty station list", kTervon, "--script {R}/s.tvs",
        [](const Project& p) {
