@@ -146,10 +146,13 @@ TEST(CommandLine, StatusesAndMessages) {
     for (const char* name : {"progress.tmp", ".drn", "tmp/pavsim.lock", "tmp/thermal.tmp"})
       EXPECT_FALSE(fs::exists(p.folder() / name)) << name;
   };
-  // Under the limit the history's write fails; the run stops as any file error does.
+  // Under the limit the history's write fails; the run stops as any file error
+  // does, and the drainage report written before is not put in place either.
   const auto history_refused = [](const Project& p) {
     EXPECT_EQ(testing_support::read_file(p.folder() / "progress.tmp"), "  -2\n");
     EXPECT_FALSE(fs::exists(p.folder() / "tmp" / "thermal.tmp.part"));
+    EXPECT_FALSE(fs::exists(p.folder() / ".drn"));
+    EXPECT_FALSE(fs::exists(p.folder() / ".drn.part"));
   };
   // An older history that a simulation of 6 inches replaces.
   const std::string older_history = " 48 6 4.0 0.0\n2004080100  60.0\n";
