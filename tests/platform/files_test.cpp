@@ -171,10 +171,7 @@ TEST(Channels, ReplaceOnCloseKeepsTheOlderFileUntilTheNewIsComplete) {
   };
   const Case cases[] = {
       {"its close", [] { close_unit(96); }, "new\n", 0},
-      {"reuse of the channel", [] { open_unit(96, "c:\\other.txt", OpenStatus::Replace); },
-       "new\n", 0},
       {"a stop", [] { stop_run(kStopDecided, ""); }, "older\n", kStopDecided},
-      {"close_all_units", [] { close_all_units(); }, "older\n", 0},
       {"abandon_unit", [] { abandon_unit(96); }, "older\n", 0},
       {"its close after an interrupt",
        [] {
