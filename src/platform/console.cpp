@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "platform/signals.h"
+#include "platform/stop.h"
 
 namespace platform {
 
@@ -19,7 +21,6 @@ namespace {
 std::ostream* g_out = nullptr;
 std::istream* g_in = nullptr;
 bool g_input_ended = false;  // standard input reached its end or failed
-std::ostream& out() { return g_out != nullptr ? *g_out : std::cout; }
 
 // Reads standard input up to the end of a line. The interrupts are held from
 // before the look at the flag until ppoll lets them in for the wait alone, so
@@ -44,22 +45,57 @@ void wait_for_line() {
     if (n <= 0 || c == '\n') break;
   }
 }
+
+// A write to the console has failed: what follows goes to standard error.
+bool g_console_lost = false;
+std::ostream& out() { return g_out != nullptr ? *g_out : std::cout; }
+
+void put(std::ostream& o, std::string_view text, bool line_end) {
+  o.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (line_end) o.put('\n');
+}
+
+// Writes to the console, or to standard error once the console is lost.
+// Returns false when this write lost it (errno then tells why).
+bool write_out(std::string_view text, bool line_end, bool flush) {
+  if (g_console_lost) {
+    put(std::cerr, text, line_end);
+    return true;
+  }
+  std::ostream& o = out();
+  errno = 0;
+  put(o, text, line_end);
+  if (flush) o.flush();
+  if (o.good()) return true;
+  g_console_lost = true;
+  return false;
+}
+
+// A run whose console is gone would go on unseen and report success: it stops
+// as any failed write does.
+void checked(std::string_view text, bool line_end, bool flush = false) {
+  if (write_out(text, line_end, flush)) return;
+  const int error = errno;
+  stop_run(kStopIo, std::string("File error: cannot write to the console (standard output): ") +
+                        (error != 0 ? std::strerror(error) : "the write failed"));
+}
 }  // namespace
 
-void console_line(std::string_view text) {
-  std::ostream& o = out();
-  o.write(text.data(), static_cast<std::streamsize>(text.size()));
-  o.put('\n');
-}
+void console_line(std::string_view text) { checked(text, true); }
 
-void console_write(std::string_view text) {
-  out().write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+void console_write(std::string_view text) { checked(text, false); }
 
-void console_flush() { out().flush(); }
+void console_flush() { checked({}, false, true); }
+
+void console_report(std::string_view text) noexcept {
+  try {
+    if (!write_out(text, !text.empty(), true) && !text.empty()) write_out(text, true, true);
+  } catch (...) {
+  }
+}
 
 void console_pause() {
-  out().flush();
+  console_flush();
   // An interrupt ends the wait: the run then stops as interrupted, without an
   // answer first (the engine's own prompt tells the user to press Ctrl-C).
   if (g_in == nullptr) {
@@ -72,7 +108,10 @@ void console_pause() {
   check_interrupt();
 }
 
-void set_console_output(std::ostream* o) { g_out = o; }
+void set_console_output(std::ostream* o) {
+  g_out = o;
+  g_console_lost = false;
+}
 void set_console_input(std::istream* i) { g_in = i; }
 
 }  // namespace platform

@@ -53,6 +53,8 @@ InterruptsHeld::~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullp
 
 void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
+void ignore_broken_pipe_signal() { std::signal(SIGPIPE, SIG_IGN); }
+
 void stop_interrupted() {
   stop_run(128 + static_cast<int>(detail::interrupt_signal), " Run interrupted");
 }

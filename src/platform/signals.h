@@ -2,8 +2,8 @@
 // Signals that end a run. SIGINT, SIGTERM and SIGHUP only set a flag; the long
 // loops look at it and stop through the normal stop path, so that files are
 // closed and nothing half-written is left in place. A second such signal ends
-// the process at once. SIGXFSZ is ignored, so that a write beyond the
-// file-size limit fails as a write and is reported with the file's name.
+// the process at once. SIGXFSZ and SIGPIPE are ignored, so that a write beyond
+// the file-size limit or to a closed pipe fails as a write and is reported.
 
 #include <signal.h>
 
@@ -39,6 +39,10 @@ class InterruptsHeld {
 
 // Ignores SIGXFSZ.
 void ignore_file_size_signal();
+
+// Ignores SIGPIPE, so that a console whose reader has gone fails as a write and
+// stops the run through the normal stop path.
+void ignore_broken_pipe_signal();
 
 // The signal that asked the run to end, 0 while none has.
 inline int interrupt_signal() { return detail::interrupt_signal; }

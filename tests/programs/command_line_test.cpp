@@ -60,13 +60,15 @@ const std::string kImportRefused =
     "answer-open ${PROJ}/site.clm\nclick 1007\nexpect-hidden 1\nclick 2\nexpect-end IDCANCEL\n"
     "click 1\nexpect-end IDOK\n";
 
-// `shell` runs first in the same shell (a limit, for instance).
+// `shell` runs first in the same shell (a limit, for instance); `redirect`
+// gives the program's standard streams.
+const std::string kOutputAndErrors = " 2>&1 </dev/null";
 Outcome run(const Project& p, const std::string& program, const std::string& args,
-            const std::string& shell = "") {
+            const std::string& shell = "", const std::string& redirect = kOutputAndErrors) {
   return testing_support::run_command(shell + "cd '" + p.folder().string() +
                                       "' && PAVSIM_DRIVE_C='" + p.drive().string() + "' PROJ='" +
                                       p.folder().string() + "' '" + program + "' " + args +
-                                      " 2>&1 </dev/null");
+                                      redirect);
 }
 
 // "{P}" stands for the project folder, "{R}" for the root of the drive and project.
@@ -121,6 +123,7 @@ TEST(CommandLine, StatusesAndMessages) {
     std::vector<std::string> lacks;  // and must not
     std::string shell = "";
     std::function<void(const Project&)> after = nullptr;  // checks of the files
+    std::string redirect = kOutputAndErrors;
   };
   const auto nothing = [](const Project&) {};
   const auto empty_script = [](const Project& p) { write_file(p.root.path() / "s.tvs", ""); };
@@ -143,12 +146,33 @@ TEST(CommandLine, StatusesAndMessages) {
     for (const char* name : {"progress.tmp", ".drn", "tmp/pavsim.lock", "tmp/thermal.tmp"})
       EXPECT_FALSE(fs::exists(p.folder() / name)) << name;
   };
-  // Under the limit the history's write fails; the run stops as any file error does.
+  // Under the limit the history's write fails; the run stops as any file error
+  // does, and the drainage report written before is not put in place either.
   const auto history_refused = [](const Project& p) {
     EXPECT_EQ(testing_support::read_file(p.folder() / "progress.tmp"), "  -2\n");
     EXPECT_FALSE(fs::exists(p.folder() / "tmp" / "thermal.tmp.part"));
+    EXPECT_FALSE(fs::exists(p.folder() / ".drn"));
+    EXPECT_FALSE(fs::exists(p.folder() / ".drn.part"));
+  };
+  // An older history that a simulation of 6 inches replaces.
+  const std::string older_history = " 48 6 4.0 0.0\n2004080100  60.0\n";
+  const auto replaces_history = [&](const Project& p) {
+    p.engine_input("6.0", 6.0, 5);
+    write_file(p.folder() / "tmp" / "thermal.tmp", older_history);
   };
   const Case cases[] = {
+      // Standard output a pipe whose reader has gone (fd 5): the run stops as
+      // the console fails, before the new history would be put in place.
+      {"pavsim with its console closed early", kPavsim, "", replaces_history, 2,
+       {"File error: cannot write to the console (standard output): Broken pipe\n"}, {"9999"},
+       "mkfifo '{R}/gone' && exec 4<>'{R}/gone' 5>'{R}/gone' 4<&- && ",
+       [&](const Project& p) {
+         EXPECT_EQ(testing_support::read_file(p.folder() / "progress.tmp"), "  -2\n");
+         EXPECT_EQ(testing_support::read_file(p.folder() / "tmp" / "thermal.tmp"), older_history);
+         EXPECT_FALSE(fs::exists(p.folder() / "tmp" / "thermal.tmp.part"));
+         EXPECT_FALSE(fs::exists(p.folder() / ".drn"));
+       },
+       " 2>&1 >&5 5>&- </dev/null"},
       {"pavsim --help", kPavsim, "--help", engine_input, 0,
        {"usage: pavsim [WORD [PROGRESS-FILE]]\n", "\"progress.tmp\" in the working folder",
         "PAVSIM_DRIVE_X", "One project folder takes one\nrun at a time",
@@ -158,7 +182,9 @@ TEST(CommandLine, StatusesAndMessages) {
       {"pavsim --version", kPavsim, "--version", engine_input, 0, {"pavsim 1.0\n"}, {}, "",
        untouched},
       {"pavsim under a file-size limit", kPavsim, "", engine_input, 2,
-       {"File error: cannot write \"{P}/tmp\\thermal.tmp.part\"", ": File too large\n"}, {},
+       {"File error: cannot write \"{P}/tmp\\thermal.tmp\" ({P}/tmp/thermal.tmp.part): File too "
+        "large\n"},
+       {},
        "ulimit -f 100; ", history_refused},
       {"tervon under a file-size limit", kTervon, "--script " ROAD1_SCRIPT,
        [](const Project& p) {
@@ -310,7 +336,8 @@ TEST(CommandLine, StatusesAndMessages) {
     SCOPED_TRACE(c.what);
     Project project;
     c.setup(project);
-    const Outcome r = run(project, c.program, expand(c.args, project), c.shell);
+    const Outcome r =
+        run(project, c.program, expand(c.args, project), expand(c.shell, project), c.redirect);
     EXPECT_EQ(r.status, c.status) << r.output;
     for (const std::string& words : c.holds)
       EXPECT_NE(r.output.find(expand(words, project)), std::string::npos)

@@ -65,10 +65,11 @@ struct Project {
   }
 };
 
+// Every refusal marks the progress file -2.
 enum class Leaves {
-  kNothing,       // refused before the simulation: not even a progress mark
-  kNoResult,      // refused by its input phase: progress -2, no result file
-  kFailedResult,  // stopped in the day loop: progress -2, results of no use
+  kNothing,       // refused before the simulation: no other file
+  kNoResult,      // refused by its input phase: no result file
+  kFailedResult,  // stopped in the day loop: no result file either
   kHistory,       // the simulation ended well; a later step stopped
 };
 
@@ -214,14 +215,8 @@ TEST(ImpossibleInputs, AreRefusedNamingFileRecordAndValue) {
     for (const std::string& words : c.words)
       EXPECT_NE(r.output.find(words), std::string::npos) << words << "\nin:\n" << r.output;
 
-    const fs::path progress = p.folder() / "progress.tmp";
-    if (c.leaves == Leaves::kNothing) {
-      EXPECT_FALSE(fs::exists(progress));
-    }
-    if (c.leaves == Leaves::kNoResult || c.leaves == Leaves::kFailedResult) {
-      EXPECT_EQ(read_file(progress), "  -2\n");
-    }
-    if (c.leaves == Leaves::kNothing || c.leaves == Leaves::kNoResult) {
+    EXPECT_EQ(read_file(p.folder() / "progress.tmp"), "  -2\n");
+    if (c.leaves != Leaves::kHistory) {
       for (const char* result : {".tem", ".crl", ".wat", ".por", ".drn", "res.txt", " 1.txt",
                                  "doc-17a.dat", "i2.dat"})
         EXPECT_FALSE(fs::exists(p.folder() / result)) << result;

@@ -28,7 +28,6 @@
 namespace engine {
 namespace {
 
-constexpr std::int32_t kEndMark = 9999;
 constexpr int kProgressInterval = 500;  // days between progress marks
 
 // The progress marks the console echoes are I4, like the file's. Each is
@@ -224,7 +223,8 @@ void simulate(ClimateRun& run, SimulationSteps& steps, TemperatureHistoryFile& h
   }
 
   run.day_index = kEndMark;
-  write_progress(run, kEndMark, ProgressOpenFailure::kStop);
+  // The console's mark first: a console that cannot take it stops the run
+  // before any file is put in place.
   echo_mark(kEndMark);
   // The history goes in place last: a later run takes it as the sign that the
   // simulation's files are complete, and would not write them again.
@@ -232,6 +232,9 @@ void simulate(ClimateRun& run, SimulationSteps& steps, TemperatureHistoryFile& h
   history.finish();
   platform::close_unit(kInputChannel);
   platform::close_unit(kCorrectionChannel);
+  // 9999 only once the history is in place: a caller takes it for a complete
+  // new history.
+  write_progress(run, kEndMark, ProgressOpenFailure::kStop);
   run.failure_mark_due = false;
 }
 

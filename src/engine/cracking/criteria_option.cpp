@@ -49,7 +49,7 @@ void run_criteria_option(OptionArgs& args) {
   }
 
   platform::open_unit(kOptionRunFileUnit, project_file(wd, "doc-17a.dat").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   for (std::size_t k = 0; k < levels.size(); ++k) {
     for (std::int32_t j = 1; j <= samples; ++j) {
       CaseCreepData creep;

@@ -28,7 +28,7 @@ void run_design_option(OptionArgs& args) {
   write_default_history_header(history);
 
   platform::open_unit(kOptionRunFileUnit, project_file(wd, "doc-17a.dat").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   ensure_temperature_history(args.histories, wd, history, thickness, spread);
   CaseCreepData creep;
   if (sample_data) {

@@ -218,7 +218,7 @@ std::string store_design_criterion(OptionArgs& args, const CrackCollection& desi
     stop_unwritable(project_file(args.work_directory, "criteria.txt").trimmed(), {}, "field",
                     fault);
   platform::open_unit(kOptionReadUnit, project_file(args.work_directory, "criteria.txt").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   platform::write_record(kOptionReadUnit, record);
   platform::close_unit(kOptionReadUnit);
   return record;

@@ -255,9 +255,9 @@ void run_thermal_cracking_case(CrackingState& state, const platform::FixedText<2
   platform::open_unit(kRunFileUnit, project_file(work_directory, "doc-17a.dat").view(),
                       platform::OpenStatus::Old);
   platform::open_unit(kCrackResultUnit, project_file(work_directory, " 1.txt").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   platform::open_unit(kFitReportUnit, project_file(work_directory, "master-results.dat").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   platform::write_record(kCrackResultUnit, kResultHeader);
   platform::console_line(kResultHeader);
 

@@ -93,7 +93,7 @@ void run_vol_option(OptionArgs& args) {
   for (const auto& row : values) write_fixed_checked(kResultsUnit, correlation_row, row);
 
   const auto run_file = project_file(wd, "doc-17a.dat");
-  platform::open_unit(kOptionRunFileUnit, run_file.view(), platform::OpenStatus::Replace);
+  platform::open_unit(kOptionRunFileUnit, run_file.view(), platform::OpenStatus::ReplaceOnClose);
   std::int32_t design_rows = 0;
   if (!(args.analysis_code[0] == "FLD") && !(args.analysis_code[0] == "DES")) {
     ensure_temperature_history(args.histories, wd, mean_history, t, spread);
@@ -116,7 +116,7 @@ void run_vol_option(OptionArgs& args) {
   require_finite(kOptionReadUnit, {&criterion, 1});
   platform::close_unit(kOptionReadUnit);
 
-  platform::open_unit(kOptionRunFileUnit, run_file.view(), platform::OpenStatus::Replace);
+  platform::open_unit(kOptionRunFileUnit, run_file.view(), platform::OpenStatus::ReplaceOnClose);
   const auto retained = [&](std::size_t r) {
     return std::fabs(p[r]) > static_cast<double>(0.001f);
   };

@@ -85,7 +85,7 @@ void dispatch_analysis(EngineRun& run, AnalysisRequest& rq) {
                                 rq.sample_lines};
 
   platform::open_unit(kResultsUnit, project_file(wd, "res.txt").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   platform::console_line(platform::format_list(rq.factor_count));
 
   if (code[1] != "SPT") {
@@ -130,7 +130,7 @@ void write_summary_files(const platform::FixedText<255>& work_directory,
   // Reusing the results channel closes "res.txt" where an option left it open.
   const auto open = [&](std::string_view name) {
     platform::open_unit(kResultsUnit, project_file(work_directory, name).view(),
-                        platform::OpenStatus::Replace);
+                        platform::OpenStatus::ReplaceOnClose);
   };
 
   open("i2.dat");

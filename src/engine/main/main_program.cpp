@@ -11,6 +11,7 @@
 #include "engine/cracking/thermal_stress.h"
 #include "engine/main/dispatcher.h"
 #include "engine/main/engine_run.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/paths.h"
@@ -31,23 +32,23 @@ void require_finite(std::span<const double> values) { engine::require_finite(kIn
 // Two runs on one project would write over each other's files: the second one
 // stops before it writes anything. A project without its "tmp" folder takes no
 // lock; such a run stops at the first temperature history it needs, and the
-// checks before that still speak as they did.
-void lock_project(platform::FileLock& lock, const platform::FixedText<255>& work_directory) {
-  if (!platform::logical_file_exists(project_file(work_directory, "tmp").view())) return;
+// checks before that still speak as they did. False when another run holds it.
+bool lock_project(platform::FileLock& lock, const platform::FixedText<255>& work_directory) {
+  if (!platform::logical_file_exists(project_file(work_directory, "tmp").view())) return true;
   const auto name = project_file(work_directory, "tmp\\pavsim.lock");
   const std::filesystem::path path = platform::resolve_path(name.view());
   std::string why;
   switch (lock.acquire(path, &why)) {
     case platform::FileLock::Outcome::kHeld:
-      return;
+      return true;
     case platform::FileLock::Outcome::kBusy:
-      platform::stop_run(platform::kStopDecided, " Another run is using the project folder " +
-                                                     std::string(work_directory.trimmed()));
+      return false;
     case platform::FileLock::Outcome::kFailed:
-      platform::stop_run(platform::kStopIo, "File error: cannot open the lock file \"" +
-                                                std::string(name.trimmed()) + "\" (" +
-                                                path.string() + "): " + why);
+      break;
   }
+  platform::stop_run(platform::kStopIo, "File error: cannot open the lock file \"" +
+                                            std::string(name.trimmed()) + "\" (" +
+                                            path.string() + "): " + why);
 }
 
 // Where each record of "input.dat" ended, for the messages of the checks.
@@ -216,22 +217,33 @@ AnalysisRequest read_analysis_request() {
 }
 
 void main_program() {
-  EngineRun run = make_engine_run();
-  AnalysisRequest request = read_analysis_request();
-  platform::FileLock lock;
-  lock_project(lock, request.work_directory);
+  // After any run the progress file tells its outcome: 1 as the run starts,
+  // 9999 once every file is in place, -2 after a stop, whichever step stopped
+  // it. Only a run that finds its project in use leaves the file alone: it may
+  // be the progress file of the run that holds the project.
+  const platform::FixedText<256> progress = progress_file_name_from_arguments();
+  bool in_use = false;
   try {
+    EngineRun run = make_engine_run();
+    AnalysisRequest request = read_analysis_request();
+    platform::FileLock lock;
+    if (!lock_project(lock, request.work_directory)) {
+      in_use = true;
+      platform::stop_run(platform::kStopDecided, " Another run is using the project folder " +
+                                                     std::string(request.work_directory.trimmed()));
+    }
+    write_progress(progress, kStartMark, ProgressOpenFailure::kStop);
     dispatch_analysis(run, request);
-    // A signal after the loops' last look still ends the run as interrupted.
+    // A signal after the loops' last look still ends the run as interrupted,
+    // and a console that has not taken the run's last lines still fails it.
     platform::check_interrupt();
-  } catch (const platform::RunStop&) {
-    // The simulation marks its own stops; an interrupted cracking run is
-    // marked here, so a caller waiting for 9999 or -2 learns of it.
-    if (platform::interrupt_signal() != 0)
-      mark_progress_failed(progress_file_name_from_arguments());
+    platform::console_flush();
+    platform::close_all_units();
+    write_progress(progress, kEndMark, ProgressOpenFailure::kStop);
+  } catch (...) {
+    if (!in_use) mark_progress_failed(progress);
     throw;
   }
-  platform::close_all_units();
 }
 
 }  // namespace engine

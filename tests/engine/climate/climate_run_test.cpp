@@ -182,6 +182,26 @@ const LoopCase kLoopCases[] = {
        EXPECT_FALSE(fs::exists(p.project() / ".crl"));
        EXPECT_FALSE(fs::exists(p.project() / ".tem"));
      }},
+    // 9999 tells a caller that the new history is complete: it is written only
+    // once the history is in place. A progress file that cannot take it (a
+    // folder put in its place during the run) finds the new history there.
+    {"EndMarkFollowsTheHistoryIntoPlace",
+     [](InputText&, TempProject& p, ScriptedSteps& s) {
+       TempProject::write(p.project() / "tmp" / "thermal.tmp", "earlier history\n");
+       const fs::path progress = p.root() / "progress.tmp";
+       s.on_solved = [progress](engine::ClimateRun& run) {
+         if (run.day_index == 2 && !fs::is_directory(progress)) {
+           fs::remove(progress);
+           fs::create_directory(progress);
+         }
+       };
+     },
+     [](const TempProject& p, const ScriptedSteps&, const RunResult& r) {
+       EXPECT_EQ(r.status, platform::kStopIo);
+       EXPECT_NE(r.message.find("progress.tmp"), std::string::npos) << r.message;
+       EXPECT_EQ(lines_of(file(p, "tmp/thermal.tmp")).size(), 49u);
+       EXPECT_EQ(std::distance(fs::directory_iterator(p.project() / "tmp"), {}), 1);
+     }},
     {"GradientExtremesInModeZero",
      [](InputText& in, TempProject&, ScriptedSteps& s) {
        set_mode(in, '0');

@@ -227,6 +227,7 @@ TEST(DispatchAnalysis, MissingCriterionStopsBeforeAnything) {
             "(\"DES\") writes it\n");
   EXPECT_TRUE(d.log.empty());
   EXPECT_EQ(drive.read("proj/res.txt"), "an earlier result\n");
+  EXPECT_FALSE(drive.exists("proj/res.txt.part"));
   EXPECT_EQ(drive.read("proj/i2.dat"), " 1 2.0\n");
   for (const char* f : {"proj/i_criteria.dat", "proj/tc240.dat", "proj/criteria.txt", "proj/tmp"})
     EXPECT_FALSE(drive.exists(f)) << f;

@@ -162,7 +162,9 @@ TEST(PavsimExecutable, StopsWithoutDesignCriterion) {
   TempDrive drive;
   drive.write("directory.txt", "c:\\proj\\\r\n");
   drive.write("proj/input.dat", "   SPT\n2001 1 1 20\n4.0\n0.0\n1\n" + spt_records(22));
-  FILE* p = popen("'" PAVSIM_EXECUTABLE "' 2>&1", "r");
+  const std::string command =
+      "cd '" + drive.path("").string() + "' && '" PAVSIM_EXECUTABLE "' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string output;
   char buf[256];
@@ -174,8 +176,9 @@ TEST(PavsimExecutable, StopsWithoutDesignCriterion) {
             " You must run the design option first\n No \"c:\\proj\\criteria.txt\" for the codes "
             "\"   \" and \"SPT\" of \"input.dat\", which ask for the criteria road; a design run "
             "(\"DES\") writes it\n");
-  for (const char* f : {"proj/res.txt", "proj/i2.dat", "proj/tmp", "progress.tmp"})
+  for (const char* f : {"proj/res.txt", "proj/i2.dat", "proj/tmp"})
     EXPECT_FALSE(drive.exists(f)) << f;
+  EXPECT_EQ(drive.read("progress.tmp"), "  -2\n");
 }
 
 // A signal that comes between a pause's look at the interrupt flag and its

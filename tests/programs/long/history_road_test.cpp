@@ -73,7 +73,8 @@ TEST(HistoryRoad, SimulatesTheDemoProject) {
   EXPECT_LT(at(" 5"), static_cast<long>(console.size())) << a.engine.output;
 
   const auto read = [](const fs::path& p) { return testing_support::read_file(p); };
-  EXPECT_EQ(read(a.project / "progress.tmp"), "9999\n");
+  // The progress file tells the run's outcome, not the simulation's.
+  EXPECT_EQ(read(a.project / "progress.tmp"), "  -2\n");
   for (const char* name : {"tmp/thermal.tmp", ".drn", "progress.tmp"})
     EXPECT_EQ(read(a.project / name), read(b.project / name)) << name;
   EXPECT_NE(read(a.project / ".drn").find("EVALUATION OF DRAIANGE DESIGN"), std::string::npos);
