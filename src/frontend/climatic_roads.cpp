@@ -420,10 +420,11 @@ std::string CClimaticDlg::ReadClimateHeader(const std::string& prefix) {
   m_siteLongitude = TextToDouble(header->Field(1));
   m_siteLatitude = TextToDouble(header->Field(2));
   m_siteElevation = TextToDouble(header->Field(3));
-  m_meanAnnualTemperature = TextToDouble(header->Field(9));
-  double checked = 0;
-  if (!ParseWholeNumber(header->Field(9), checked))
+  // The mean annual temperature goes into the engine input: a number, whole.
+  double mean = 0;
+  if (!ParseWholeNumber(header->Field(9), mean))
     return NotANumber(path, header->lines, std::string(header->Field(9)));
+  m_meanAnnualTemperature = mean;
   return {};
 }
 
