@@ -10,6 +10,7 @@
 
 #include "frontend/c_text.h"
 #include "platform/files.h"
+#include "platform/fixed_text.h"
 #include "structure/structure_limits.h"
 
 namespace tervon {
@@ -136,15 +137,6 @@ EngineInputResult ReadWindow(const std::filesystem::path& climate, WindowDays& d
   }
   long long n = 0;
   const ClimateHeader header = ReadClimateHeaderLines(in, n);
-  // The mean annual temperature (field 9 of the location line) goes into the input.
-  double mean = 0;
-  if (!ParseWholeNumber(header.Field(9), mean)) {
-    result.failure = EngineInputFailure::NotANumber;
-    result.detail = climate.string();
-    result.line = n;
-    result.text = header.Field(9);
-    return result;
-  }
   // The lines copied into the input must hold what the engine reads there: a
   // day line or an hour line of six finite numbers.
   const auto not_numbers = [&](const std::string& line) {
@@ -166,7 +158,7 @@ EngineInputResult ReadWindow(const std::filesystem::path& climate, WindowDays& d
   std::string line;
   while (in.next(line)) {
     ++n;
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;  // no day in a blank line
+    if (platform::blank_line(line)) continue;  // no day in a blank line
     // Month and day are its first two items; the year is the four characters
     // after the second blank.
     const std::size_t blank1 = line.find(' ');
@@ -269,8 +261,7 @@ std::optional<ClmTemp> ReadClmTemp(const std::filesystem::path& path) {
   if (in.next(line)) c.thickness = TextToDouble(line);
   if (in.next(line) && in.next(line)) {
     // A line that atoi reads no digit from holds no number of years.
-    std::string_view rest(line);
-    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    std::string_view rest = platform::trim_blanks(line, platform::kBlanksAndTabs);
     if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) rest.remove_prefix(1);
     c.has_years = !rest.empty() && rest[0] >= '0' && rest[0] <= '9';
     c.years = TextToInt(line);
