@@ -136,6 +136,21 @@ TEST(ImpossibleInputs, AreRefusedNamingFileRecordAndValue) {
        {"line 4: spread -1.0 of the asphalt thickness; a spread is a standard deviation, 0 or "
         "more"},
        Leaves::kNothing},
+      {"nine samples on the criteria road",
+       request([] {
+         std::string r = "JMFSPT\n2004 8 1 20\n6.0\n0.0\n9\n";
+         for (int v = 0; v < 9 * 22; ++v) r += "1.5\n";
+         return r;
+       }()),
+       1,
+       "input.dat",
+       {"line 5: 9 creep-test samples; the criteria road runs at most 8, one case each"},
+       Leaves::kNothing},
+      {"the design road on no sample", request("DESSPT\n2004 8 1 20\n6.0\n0.0\n0\n"), 1,
+       "input.dat",
+       {"line 5: 0 creep-test samples; with the second code \"SPT\" the design case runs on the "
+        "first sample, so it needs at least one"},
+       Leaves::kNothing},
       {"a negative sample count", request("DESSPT\n2004 8 1 20\n6.0\n0.0\n-1\n"), 1, "input.dat",
        {"line 5: -1 creep-test samples; the count must be 0 or more"}, Leaves::kNothing},
       {"air voids too wide for doc-17a.dat",

@@ -21,19 +21,12 @@
 #include "platform/units.h"
 
 namespace engine {
-namespace {
-
-// Creep tables are named "fi1.dat" to "fi8.dat".
-constexpr std::int32_t kMaxSamples = 8;
-
-}  // namespace
-
 void run_criteria_option(OptionArgs& args) {
   const auto& wd = args.work_directory;
   const double d = args.variable_deviations[0];
   platform::console_line(platform::format_list(args.variable_means[0], d));
   const std::int32_t samples = std::max(args.sample_count, 0);
-  if (samples > kMaxSamples)
+  if (samples > kMaxCriteriaSamples)
     platform::stop_run(platform::kStopDecided, " At most 8 creep-test samples can be run");
   const std::int32_t years = args.cracking.analysis_integers[3];
   warn_long_design_life(years);

@@ -26,6 +26,10 @@ AnalysisRoad analysis_road(const AnalysisCode& code);
 // The two codes for a message, as read: "\"des\" and \"   \"".
 std::string quoted_codes(const AnalysisCode& code);
 
+// The criteria option writes the creep table of sample j to "fi<j>.dat", from
+// "fi1.dat" to "fi8.dat".
+constexpr std::int32_t kMaxCriteriaSamples = 8;
+
 // Whether a request runs its mean thickness without the spread: a spread below
 // 0.01 (a deterministic thickness) or "JMF" first. The dispatcher then brings
 // the mean's history up to date before anything else, and the criteria road

@@ -56,6 +56,7 @@ struct RequestLines {
   long integers = 0;
   long means = 0;
   long spreads = 0;
+  long samples = 0;  // the sample count of an "SPT" request
 };
 
 [[noreturn]] void refuse(long line, const std::string& problem) {
@@ -114,14 +115,19 @@ void check_spreads(std::span<const double> spreads, long line) {
 }
 
 // The criteria road runs one case per creep-test sample: without one it would
-// report service lives of 0 years.
-void check_criteria_samples(const AnalysisRequest& rq) {
+// report service lives of 0 years. It has a creep-table file for eight.
+void check_criteria_samples(const AnalysisRequest& rq, const RequestLines& lines) {
   const auto& code = rq.analysis_code;
-  if (code[1] == "SPT" && rq.sample_count > 0) return;
-  refuse(1, "the codes " + quoted_codes(code) + " ask for the criteria road with " +
-                std::to_string(rq.sample_count) +
-                " creep-test samples; it runs one case per sample, so it needs the second code "
-                "\"SPT\" and at least one sample, or the first code \"DES\" for the design road");
+  if (code[1] != "SPT" || rq.sample_count == 0)
+    refuse(1, "the codes " + quoted_codes(code) + " ask for the criteria road with " +
+                  std::to_string(rq.sample_count) +
+                  " creep-test samples; it runs one case per sample, so it needs the second code "
+                  "\"SPT\" and at least one sample, or the first code \"DES\" for the design "
+                  "road");
+  if (rq.sample_count > kMaxCriteriaSamples)
+    refuse(lines.samples, std::to_string(rq.sample_count) +
+                              " creep-test samples; the criteria road runs at most " +
+                              std::to_string(kMaxCriteriaSamples) + ", one case each");
 }
 
 // What the roads of the dispatcher will simulate and write, checked before any
@@ -132,7 +138,11 @@ void check_request(const AnalysisRequest& rq, const RequestLines& lines) {
   check_dates(rq, lines.integers);
   const auto& code = rq.analysis_code;
   const AnalysisRoad road = analysis_road(code);
-  if (road == AnalysisRoad::Criteria) check_criteria_samples(rq);
+  if (road == AnalysisRoad::Criteria) check_criteria_samples(rq, lines);
+  // The design road's case runs on the first sample of an "SPT" request.
+  if (road == AnalysisRoad::Design && code[1] == "SPT" && rq.sample_count == 0)
+    refuse(lines.samples, "0 creep-test samples; with the second code \"SPT\" the design case "
+                          "runs on the first sample, so it needs at least one");
   const double t = rq.variable_means[0];
   check_thickness(t, lines.means, "asphalt thickness");
   for (const ThicknessLevel& level :
@@ -189,8 +199,9 @@ AnalysisRequest read_analysis_request() {
     lines.spreads = platform::unit_line(kInputUnit);
     check_spreads({&rq.variable_deviations[0], 1}, lines.spreads);
     platform::read_list(kInputUnit, rq.sample_count);
+    lines.samples = platform::unit_line(kInputUnit);
     if (rq.sample_count < 0)
-      refuse(platform::unit_line(kInputUnit),
+      refuse(lines.samples,
              std::to_string(rq.sample_count) + " creep-test samples; the count must be 0 or more");
     // One value per record. The list grows as values arrive, so a corrupt
     // count ends at the file's end instead of in a huge allocation.

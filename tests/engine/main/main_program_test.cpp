@@ -39,8 +39,8 @@ TEST(ReadAnalysisRequest, SampleRoad) {
       {"N = 2", "JMFSPT\n2001 2 3 20\n4.25 extra\n0.5\n2\n" + spt_records(44), 2, 44, {6, 49}},
       {"N = 1 after blank lines", "JMFSPT\n2001 2 3 20\n4.25\n0.5\n1\n\n\n" + spt_records(22), 1,
        22, {8, 29}},
-      // the design road takes no sample; its option stops later
-      {"N = 0", "DESSPT\n2001 2 3 20\n4.25\n0.5\n0\nnot a number\n", 0, 0, {}},
+      {"N = 1 on the design road", "DESSPT\n2001 2 3 20\n4.25\n0.5\n1\n" + spt_records(22), 1,
+       22, {6, 27}},
   };
   for (const auto& c : cases) {
     TempDrive drive;
