@@ -6,6 +6,7 @@
 
 #include "frontend/c_text.h"
 #include "frontend/hourly_files.h"
+#include "platform/fixed_text.h"
 
 namespace tervon {
 namespace {
@@ -13,8 +14,6 @@ namespace {
 std::string_view Chars(std::string_view text, std::size_t at, std::size_t length) {
   return at < text.size() ? text.substr(at, length) : std::string_view();
 }
-
-bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 bool IsCalendarHour(const HourStamp& s) {
   return s.year > 0 && s.month >= 1 && s.month <= 12 && s.day >= 1 &&
@@ -57,6 +56,7 @@ ClimateHeader ReadClimateHeaderLines(platform::LineReader& in, long long& lines)
       rest.remove_prefix(comma + 1);
     }
   }
+  header.lines = lines;
   return header;
 }
 
@@ -68,9 +68,7 @@ std::optional<ClimateHeader> ReadClimateFileHeader(const std::filesystem::path& 
 }
 
 std::string LocationText(std::string_view typed) {
-  const std::size_t first = typed.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::string_view trimmed = typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
+  const std::string_view trimmed = platform::trim_blanks(typed, platform::kBlanksAndTabs);
   if (trimmed.find_first_of(", \t") != std::string_view::npos) return FormatG(TextToDouble(typed));
   return std::string(trimmed);
 }
@@ -107,7 +105,7 @@ ClimateFileResult WriteClimateFile(const std::filesystem::path& hourly,
   long long line_number = 0;
   while (in.next(line)) {
     ++line_number;
-    if (IsBlank(line)) continue;
+    if (platform::blank_line(line)) continue;
     const HourlyLine fields = SplitHourlyLine(line);
     const HourStamp now = ParseStamp(fields.stamp);
     if (first) {
@@ -121,10 +119,7 @@ ClimateFileResult WriteClimateFile(const std::filesystem::path& hourly,
     // Four of the values go into the hour lines as they stand and all five into
     // the figures: each must be a finite number, blanks around it aside.
     for (std::string_view value : fields.values) {
-      std::string_view trimmed = value;
-      trimmed.remove_prefix(std::min(trimmed.find_first_not_of(' '), trimmed.size()));
-      trimmed.remove_suffix(trimmed.size() - std::min(trimmed.find_last_not_of(' ') + 1, trimmed.size()));
-      if (!IsFiniteDecimal(trimmed)) {
+      if (!IsFiniteDecimal(platform::trim_blanks(value))) {
         result.failure = ClimateFailure::NotANumber;
         result.line = line_number;
         result.text = value;

@@ -32,6 +32,7 @@ long long MonthsOfTimeFrame(const TimeFrame& frame);
 struct ClimateHeader {
   std::string time_frame;
   std::vector<std::string> location;  // the location line's comma-separated fields
+  long long lines = 0;                // lines read, the location line last
   // Field k (1-based) of the location line; empty when the line has fewer.
   std::string_view Field(std::size_t k) const;
 };

@@ -5,6 +5,7 @@
 #include "frontend/c_text.h"
 #include "frontend/dialog/host.h"
 #include "platform/files.h"
+#include "platform/fixed_text.h"
 #include "platform/paths.h"
 #include "platform/stop.h"
 
@@ -97,8 +98,7 @@ bool CClimaticDlg::OnInitDialog() {
   platform::LineReader directory(directory_file);
   std::string line;
   if (directory.next(line)) {
-    m_strDirectory = line.substr(0, kDirectoryLineCap);
-    m_strDirectory.erase(m_strDirectory.find_last_not_of(' ') + 1);
+    m_strDirectory = platform::trim_trailing(std::string_view(line).substr(0, kDirectoryLineCap));
   }
   if (m_strDirectory.empty()) {
     std::error_code ec;
@@ -150,7 +150,7 @@ void CClimaticDlg::LoadStationList() {
   // The table holds kStationCapacity stations; further lines are ignored.
   while (m_nStations < kStationCapacity && in.next(line)) {
     ++number;
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;  // blank line
+    if (platform::blank_line(line)) continue;
     if (const std::string why = StationLineFault(line); !why.empty()) {
       if (skipped++ == 0)
         fault = "line " + FormatInt(number) + " (\"" + platform::printable(line) + "\"): " + why;

@@ -79,8 +79,10 @@ class CClimaticDlg : public dialog::Dialog {
   // Builds the climatic data file from the hourly file; false when it fails.
   bool BuildClimateFile();
   // Site and mean annual temperature from the location line of prefix +
-  // "climate.tmp"; nothing changes when the file cannot be read.
-  void ReadClimateHeader(const std::string& prefix);
+  // "climate.tmp"; nothing changes when the file cannot be read. The refusal
+  // when the mean annual temperature, which goes into the engine input, is not
+  // a finite number; else empty.
+  std::string ReadClimateHeader(const std::string& prefix);
   // Writes prefix + "input.tmp" and then the completion marker; false when the
   // input could not be completed (no marker then).
   bool WriteEngineInput(const std::string& prefix);

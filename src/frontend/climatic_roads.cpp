@@ -54,6 +54,9 @@ std::string StructureRefusal(double thickness, const std::string& clmtemp, const
       return head + "the structure needs " +
              (check.needed > 0 ? FormatInt(check.needed) : "more than " + FormatInt(structure::kMaxNodes)) +
              " nodes; at most " + FormatInt(structure::kMaxNodes) + " can be simulated.";
+    case StructureLimit::Grid:
+      return head + "the simulation's time step of " + FormatG(kEngineTimeStep) +
+             " hours allows only asphalt layers above " + FormatG(ThinnestGridAsphalt()) + " inches.";
     case StructureLimit::HistoryPoints:
     case StructureLimit::None:
       break;
@@ -191,11 +194,13 @@ void CClimaticDlg::OnOK() {
     return;
   }
 
-  if (!BuildClimateFile()) {
+  // A station refused by the build or by the engine input leaves the choice of
+  // another one.
+  if (!BuildClimateFile() || !WriteEngineInput(m_strDirectory)) {
     ShowStationChoice();
     return;
   }
-  if (WriteEngineInput(m_strDirectory)) EndDialog(dialog::IDOK);
+  EndDialog(dialog::IDOK);
 }
 
 void CClimaticDlg::ShowStationChoice() {
@@ -413,13 +418,19 @@ void CClimaticDlg::ImportHeader(const std::string& path) {
   m_meanAnnualTemperature = TextToDouble(header->Field(9));
 }
 
-void CClimaticDlg::ReadClimateHeader(const std::string& prefix) {
-  const std::optional<ClimateHeader> header = ReadClimateFileHeader(RealPath(prefix + "climate.tmp"));
-  if (!header) return;
+std::string CClimaticDlg::ReadClimateHeader(const std::string& prefix) {
+  const std::string path = RealPath(prefix + "climate.tmp");
+  const std::optional<ClimateHeader> header = ReadClimateFileHeader(path);
+  if (!header) return {};
   m_siteLongitude = TextToDouble(header->Field(1));
   m_siteLatitude = TextToDouble(header->Field(2));
   m_siteElevation = TextToDouble(header->Field(3));
-  m_meanAnnualTemperature = TextToDouble(header->Field(9));
+  // The mean annual temperature goes into the engine input: a number, whole.
+  double mean = 0;
+  if (!ParseWholeNumber(header->Field(9), mean))
+    return NotANumber(path, header->lines, std::string(header->Field(9)));
+  m_meanAnnualTemperature = mean;
+  return {};
 }
 
 // ---- The engine input and the completion marker ----
@@ -429,7 +440,7 @@ std::string CClimaticDlg::WriteEngineInputFiles(const std::string& prefix) {
   // goes first and comes back only at the very end.
   const std::filesystem::path marker = platform::resolve_path("c:\\check.txt");
   platform::delete_file(marker);
-  ReadClimateHeader(prefix);
+  if (std::string refusal = ReadClimateHeader(prefix); !refusal.empty()) return refusal;
 
   EngineInputRequest request;
   request.directory = m_strDirectory;

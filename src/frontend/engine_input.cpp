@@ -10,6 +10,7 @@
 
 #include "frontend/c_text.h"
 #include "platform/files.h"
+#include "platform/fixed_text.h"
 #include "structure/structure_limits.h"
 
 namespace tervon {
@@ -20,7 +21,12 @@ struct Property {
   const char* label;
 };
 
-// The default base course and natural subgrade.
+// The default asphalt, base course and natural subgrade.
+constexpr Property kAsphalt[] = {
+    {148, "Unit Weight"},
+    {0.67, "Thermal Conductivity"},
+    {0.23, "Heat Capacity"},
+};
 constexpr Property kBase[] = {
     {119.354, "Unit Weight"},
     {0.23, "Thermal Conductivity"},
@@ -70,12 +76,27 @@ constexpr double kBasePlasticity = kBase[15].value;
 constexpr double kBasePassing200 = kBase[17].value;
 constexpr double kBasePassing4 = kBase[18].value;
 
+// A value as the engine reads it back: its "%g" text in single precision.
+float Single(double value) {
+  const std::string text = FormatG(value);
+  float f = 0;
+  std::from_chars(text.data(), text.data() + text.size(), f);
+  return f;
+}
+
+// The asphalt layer as the explicit step of the engine sees it.
+structure::ConductionLayer AsphaltConduction(float spacing_feet) {
+  return {Single(kAsphalt[1].value), Single(kAsphalt[0].value), Single(kAsphalt[2].value), spacing_feet};
+}
+float HalfStep() { return Single(kEngineTimeStep) / 2.0f; }
+
 std::string LayerLine(const char* name, double thickness, double spacing, int last_node) {
   return std::string("'") + name + "'," + FormatG(thickness) + "," + FormatG(spacing) + "," +
          FormatInt(last_node) + ",'Material,Thickness,Nodal spacing,Last Node'\n";
 }
 
-void PropertyLines(std::ofstream& out, const Property (&properties)[20]) {
+template <std::size_t N>
+void PropertyLines(std::ofstream& out, const Property (&properties)[N]) {
   for (const Property& p : properties) out << FormatG(p.value) << ",'" << p.label << "'\n";
 }
 
@@ -116,15 +137,6 @@ EngineInputResult ReadWindow(const std::filesystem::path& climate, WindowDays& d
   }
   long long n = 0;
   const ClimateHeader header = ReadClimateHeaderLines(in, n);
-  // The mean annual temperature (field 9 of the location line) goes into the input.
-  double mean = 0;
-  if (!ParseWholeNumber(header.Field(9), mean)) {
-    result.failure = EngineInputFailure::NotANumber;
-    result.detail = climate.string();
-    result.line = n;
-    result.text = header.Field(9);
-    return result;
-  }
   // The lines copied into the input must hold what the engine reads there: a
   // day line or an hour line of six finite numbers.
   const auto not_numbers = [&](const std::string& line) {
@@ -146,7 +158,7 @@ EngineInputResult ReadWindow(const std::filesystem::path& climate, WindowDays& d
   std::string line;
   while (in.next(line)) {
     ++n;
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;  // no day in a blank line
+    if (platform::blank_line(line)) continue;  // no day in a blank line
     // Month and day are its first two items; the year is the four characters
     // after the second blank.
     const std::size_t blank1 = line.find(' ');
@@ -195,6 +207,14 @@ LayerGrid FrontEndLayerGrid(double t) {
   return g;
 }
 
+double ThinnestGridAsphalt() {
+  // Up to 1.5 inches the asphalt layer is one node interval, so its thickness
+  // is its spacing.
+  const structure::ConductionLayer asphalt = AsphaltConduction(0.0f);
+  return 12.0 * std::max(structure::SpacingNeededFeet(asphalt, HalfStep(), structure::GridCheck::Layer),
+                         structure::SpacingNeededFeet(asphalt, HalfStep(), structure::GridCheck::Surface));
+}
+
 StructureCheck CheckFrontEndStructure(double t) {
   if (!structure::HistoryHoldsLayer(t)) return {StructureLimit::Thin, 0};
   // A top layer this thick has more intervals than the grid has nodes, however
@@ -204,19 +224,20 @@ StructureCheck CheckFrontEndStructure(double t) {
   const int nodes = g.interval_count + 1;
   if (g.subgrade_intervals < 1 || nodes > structure::kMaxNodes) return {StructureLimit::Nodes, nodes};
   // The layers as the engine reads them back: the "%g" texts in single
-  // precision, the top layer's spacing recomputed from its thickness.
-  const auto single = [](double value) {
-    const std::string text = FormatG(value);
-    float f = 0;
-    std::from_chars(text.data(), text.data() + text.size(), f);
-    return f;
-  };
-  const float top = single(t);
+  // precision, the top layer's spacing recomputed from its thickness. Only the
+  // asphalt is a bound layer, whose grid the time step must bear.
+  const float top = Single(t);
+  const float spacing = top / static_cast<float>(g.asphalt_intervals);
+  bool unstable = false;
+  const structure::ConductionLayer bound[] = {AsphaltConduction(spacing / 12.0f)};
+  structure::CheckGridCriterion(bound, HalfStep(),
+                                [&](structure::GridCheck, std::size_t) { unstable = true; });
+  if (unstable) return {StructureLimit::Grid, 0};
   const structure::GridLayer layers[] = {
-      {structure::LayerKind::Asphalt, top, top / static_cast<float>(g.asphalt_intervals), g.last_nodes[0]},
+      {structure::LayerKind::Asphalt, top, spacing, g.last_nodes[0]},
       {structure::LayerKind::Other, 10.0f, 2.0f, g.last_nodes[1]},
-      {structure::LayerKind::Other, single(g.subgrade_thickness),
-       single(g.subgrade_thickness / g.subgrade_intervals), g.last_nodes[2]},
+      {structure::LayerKind::Other, Single(g.subgrade_thickness),
+       Single(g.subgrade_thickness / g.subgrade_intervals), g.last_nodes[2]},
   };
   const int points = structure::CountHistoryPoints(layers, nodes);
   if (points > structure::kMaxHistoryPoints) return {StructureLimit::HistoryPoints, points};
@@ -240,8 +261,7 @@ std::optional<ClmTemp> ReadClmTemp(const std::filesystem::path& path) {
   if (in.next(line)) c.thickness = TextToDouble(line);
   if (in.next(line) && in.next(line)) {
     // A line that atoi reads no digit from holds no number of years.
-    std::string_view rest(line);
-    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    std::string_view rest = platform::trim_blanks(line, platform::kBlanksAndTabs);
     if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) rest.remove_prefix(1);
     c.has_years = !rest.empty() && rest[0] >= '0' && rest[0] <= '9';
     c.years = TextToInt(line);
@@ -290,9 +310,9 @@ EngineInputResult WriteEngineInputFile(const EngineInputRequest& request) {
   }
   out << "0\n2\n1\n1\n1,'IDMODEL(0)TMI(1)'\n'FLEXIBLE','KAVRO ANALYSIS TYPE'\n"
       << request.directory << "\n1 0\n";
-  out << "3 " << FormatInt(g.interval_count) << " 0.1 1\n";
+  out << "3 " << FormatInt(g.interval_count) << ' ' << FormatG(kEngineTimeStep) << " 1\n";
   out << LayerLine("Asphalt", t, t / g.asphalt_intervals, g.last_nodes[0]);
-  out << "148,'Unit Weight'\n0.67,'Thermal Conductivity'\n0.23,'Heat Capacity'\n";
+  PropertyLines(out, kAsphalt);
   out << LayerLine("Base", 10, 2, g.last_nodes[1]);
   PropertyLines(out, kBase);
   out << LayerLine("Natural", g.subgrade_thickness, g.subgrade_thickness / g.subgrade_intervals,

@@ -12,6 +12,9 @@
 
 namespace tervon {
 
+// The time step of the simulation, hours.
+inline constexpr double kEngineTimeStep = 0.1;
+
 // Asphalt over a 10-inch base over natural soil down to 360 inches.
 struct LayerGrid {
   int asphalt_intervals = 0;     // A
@@ -25,13 +28,17 @@ LayerGrid FrontEndLayerGrid(double asphalt_thickness);
 
 // The structure for an asphalt thickness against the limits of the climate
 // simulation: the thinnest top layer a temperature history holds, the node
-// count and the number of temperature-history points.
-enum class StructureLimit { None, Thin, Nodes, HistoryPoints };
+// count, the grid criterion of the time step and the number of
+// temperature-history points.
+enum class StructureLimit { None, Thin, Nodes, Grid, HistoryPoints };
 struct StructureCheck {
   StructureLimit limit = StructureLimit::None;
   int needed = 0;  // nodes or points the structure needs (0: more nodes than the grid has)
 };
 StructureCheck CheckFrontEndStructure(double asphalt_thickness);
+// The asphalt thickness (inches) the time step of the front end's structure
+// needs: thinner layers fail the grid criterion.
+double ThinnestGridAsphalt();
 
 // The days copied into the engine input: from 1 August of the first year of the
 // climatic data file that has one up to 1 August of its last such year.

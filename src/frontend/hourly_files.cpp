@@ -6,6 +6,7 @@
 
 #include "frontend/c_text.h"
 #include "platform/files.h"
+#include "platform/fixed_text.h"
 
 namespace tervon {
 namespace {
@@ -17,8 +18,6 @@ constexpr std::size_t kFirstLineCap = 1023;
 std::string_view Field(std::string_view text, std::size_t at, std::size_t length) {
   return at < text.size() ? text.substr(at, length) : std::string_view();
 }
-
-bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 }  // namespace
 
@@ -94,7 +93,7 @@ StartMonth FindStartMonth(const std::vector<HourlySource>& sources) {
       return start;
     }
     bool found = false;
-    while (!found && in.next(line)) found = !IsBlank(line);
+    while (!found && in.next(line)) found = !platform::blank_line(line);
     if (!found) continue;  // an empty file has no first month
     const std::string_view first = std::string_view(line).substr(0, kFirstLineCap);
     const int year = TextToInt(Field(first, 0, 4));
@@ -129,7 +128,7 @@ struct Station {
           return false;
         }
         if (line.size() > kWalkLineCap) line.resize(kWalkLineCap);
-        if (IsBlank(line)) continue;
+        if (platform::blank_line(line)) continue;
         // A one-digit hour gets its leading zero.
         if (line.find(',') == 9) line.insert(8, 1, '0');
         stamp = ParseStamp(line);

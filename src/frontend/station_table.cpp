@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/c_text.h"
+#include "platform/fixed_text.h"
 
 namespace tervon {
 
@@ -20,13 +21,15 @@ std::string StationLineFault(std::string_view line) {
   if (count < field.size())
     return "it has " + std::to_string(count) +
            " of the 7 fields before the missing months, each ended by a comma";
+  // atoi and atof read past blanks and tabs, so a whole-token check must too.
+  const auto unpadded = [](std::string_view f) { return platform::trim_blanks(f, platform::kBlanksAndTabs); };
   int identifier = 0;
-  if (!ParseWholeInt(Unpadded(field[0]), identifier))
+  if (!ParseWholeInt(unpadded(field[0]), identifier))
     return "its identifier \"" + std::string(field[0]) + "\" is not a whole number";
   const char* names[] = {"latitude", "longitude", "elevation"};
   for (std::size_t k = 0; k < 3; ++k) {
     double value = 0;
-    if (!ParseWholeNumber(Unpadded(field[3 + k]), value))
+    if (!ParseWholeNumber(unpadded(field[3 + k]), value))
       return std::string("its ") + names[k] + " \"" + std::string(field[3 + k]) + "\" is not a finite number";
   }
   return {};

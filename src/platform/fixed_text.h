@@ -19,12 +19,23 @@ constexpr bool blank_padded_equal(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The text without its trailing blanks (leading blanks are kept).
-constexpr std::string_view trim_trailing(std::string_view s) {
-  std::size_t n = s.size();
-  while (n > 0 && s[n - 1] == ' ') --n;
-  return s.substr(0, n);
+// What free text may hold around a value: blanks, or blanks and tabs.
+inline constexpr std::string_view kBlanks = " ";
+inline constexpr std::string_view kBlanksAndTabs = " \t";
+
+// The text without the trailing characters of `blanks` (leading ones are kept).
+constexpr std::string_view trim_trailing(std::string_view s, std::string_view blanks = kBlanks) {
+  return s.substr(0, s.find_last_not_of(blanks) + 1);
 }
+
+// The text without the characters of `blanks` around it.
+constexpr std::string_view trim_blanks(std::string_view s, std::string_view blanks = kBlanks) {
+  s.remove_prefix(std::min(s.find_first_not_of(blanks), s.size()));
+  return trim_trailing(s, blanks);
+}
+
+// Whether a line holds nothing but blanks and tabs.
+constexpr bool blank_line(std::string_view s) { return trim_trailing(s, kBlanksAndTabs).empty(); }
 
 template <std::size_t N>
 class FixedText {

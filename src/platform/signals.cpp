@@ -22,31 +22,38 @@ void on_interrupt(int sig) {
   detail::interrupt_signal = sig;
 }
 
-// Installs the handler for the signals that have it, or all of them but those
-// left ignored by the parent.
-void install(int flags, bool only_caught) {
-  struct sigaction action {};
-  action.sa_handler = on_interrupt;
-  action.sa_flags = flags;
-  sigemptyset(&action.sa_mask);
-  for (const int s : kInterrupts) sigaddset(&action.sa_mask, s);
-  for (const int s : kInterrupts) {
-    struct sigaction old {};
-    if (sigaction(s, nullptr, &old) != 0) continue;
-    if (only_caught ? old.sa_handler != on_interrupt : old.sa_handler == SIG_IGN) continue;
-    sigaction(s, &action, nullptr);
-  }
+sigset_t interrupt_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : kInterrupts) sigaddset(&set, s);
+  return set;
 }
 
 }  // namespace
 
-// Interrupted system calls restart: the file layer never sees EINTR.
-void catch_interrupts() { install(SA_RESTART, false); }
+// Interrupted system calls restart: the file layer never sees EINTR. The
+// signals that the parent left ignored stay so.
+void catch_interrupts() {
+  struct sigaction action {};
+  action.sa_handler = on_interrupt;
+  action.sa_flags = SA_RESTART;
+  action.sa_mask = interrupt_set();
+  for (const int s : kInterrupts) {
+    struct sigaction old {};
+    if (sigaction(s, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    sigaction(s, &action, nullptr);
+  }
+}
 
-InterruptibleWait::InterruptibleWait() { install(0, true); }
-InterruptibleWait::~InterruptibleWait() { install(SA_RESTART, true); }
+InterruptsHeld::InterruptsHeld() {
+  const sigset_t held = interrupt_set();
+  pthread_sigmask(SIG_BLOCK, &held, &before_);
+}
+InterruptsHeld::~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void ignore_broken_pipe_signal() { std::signal(SIGPIPE, SIG_IGN); }
 
 void stop_interrupted() {
   stop_run(128 + static_cast<int>(detail::interrupt_signal), " Run interrupted");

@@ -2,8 +2,10 @@
 // Signals that end a run. SIGINT, SIGTERM and SIGHUP only set a flag; the long
 // loops look at it and stop through the normal stop path, so that files are
 // closed and nothing half-written is left in place. A second such signal ends
-// the process at once. SIGXFSZ is ignored, so that a write beyond the
-// file-size limit fails as a write and is reported with the file's name.
+// the process at once. SIGXFSZ and SIGPIPE are ignored, so that a write beyond
+// the file-size limit or to a closed pipe fails as a write and is reported.
+
+#include <signal.h>
 
 #include <csignal>
 
@@ -18,19 +20,29 @@ extern volatile std::sig_atomic_t interrupt_signal;
 // a background job) stays ignored.
 void catch_interrupts();
 
-// While it lives, a caught interrupt ends a blocking read (EINTR) instead of
-// restarting it, so that a wait for the user's answer ends when the user
-// interrupts the run.
-class InterruptibleWait {
+// While it lives, SIGINT, SIGTERM and SIGHUP are held back: one that comes
+// stays pending. A wait that looks at the interrupt flag after this is made,
+// then waits with ppoll or pselect under wait_mask() (the mask from before),
+// takes such a signal inside the wait, which it ends (EINTR): no signal falls
+// between the look and the wait.
+class InterruptsHeld {
  public:
-  InterruptibleWait();
-  ~InterruptibleWait();
-  InterruptibleWait(const InterruptibleWait&) = delete;
-  InterruptibleWait& operator=(const InterruptibleWait&) = delete;
+  InterruptsHeld();
+  ~InterruptsHeld();
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+  const sigset_t& wait_mask() const { return before_; }
+
+ private:
+  sigset_t before_;
 };
 
 // Ignores SIGXFSZ.
 void ignore_file_size_signal();
+
+// Ignores SIGPIPE, so that a console whose reader has gone fails as a write and
+// stops the run through the normal stop path.
+void ignore_broken_pipe_signal();
 
 // The signal that asked the run to end, 0 while none has.
 inline int interrupt_signal() { return detail::interrupt_signal; }

@@ -24,8 +24,9 @@ std::string printable(std::string_view text) {
 
 void stop_run(int status, std::string_view message) {
   std::string shown = printable(message);
-  if (!shown.empty()) console_line(shown);
-  console_flush();
+  // Never a second stop from here: a console that cannot take the message
+  // sends it to standard error.
+  console_report(shown);
   close_all_units();
   throw RunStop(status, std::move(shown));
 }
@@ -34,14 +35,16 @@ int run_program(const std::function<void()>& body) {
   int status = 0;
   try {
     body();
+    // What is still buffered must reach the console for the run to have ended well.
+    console_flush();
   } catch (const RunStop& stop) {
     status = stop.status();
   } catch (const std::exception& e) {
-    console_line(std::string("Unexpected error: ") + e.what());
+    console_report(std::string("Unexpected error: ") + e.what());
     status = 1;
   }
   close_all_units();
-  console_flush();
+  console_report({});
   return status;
 }
 

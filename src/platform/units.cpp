@@ -1,7 +1,9 @@
 #include "platform/units.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -9,6 +11,7 @@
 
 #include "platform/fixed_text.h"
 #include "platform/paths.h"
+#include "platform/signals.h"
 #include "platform/stop.h"
 
 namespace fs = std::filesystem;
@@ -21,6 +24,8 @@ constexpr std::size_t kWriteChunk = 1 << 18;
 struct Unit {
   std::string logical;
   fs::path path;
+  // ReplaceOnClose: the file that `path`, its temporary, replaces on close
+  fs::path target;
   // reading: the whole file, loaded at the first read
   bool loaded = false;
   std::string content;
@@ -29,7 +34,33 @@ struct Unit {
   // writing
   std::FILE* fp = nullptr;
   std::string wbuf;
+  // the test hook of write_record: the record that raises its signal, and the
+  // records written so far
+  long signal_at = 0;
+  long records_written = 0;
 };
+
+// PAVSIM_TEST_SIGNAL="SIGNAL N NAME" (see write_record), read once.
+struct SignalHook {
+  int signal = 0;
+  long record = 0;
+  std::string name_end;
+};
+
+const SignalHook& signal_hook() {
+  static const SignalHook hook = [] {
+    SignalHook h;
+    const char* text = std::getenv("PAVSIM_TEST_SIGNAL");
+    if (text == nullptr) return h;
+    char* end = nullptr;
+    const long sig = std::strtol(text, &end, 10);
+    const long record = std::strtol(end, &end, 10);
+    if (*end != ' ' || sig <= 0 || record <= 0) return h;
+    h = {static_cast<int>(sig), record, std::string(end + 1)};
+    return h;
+  }();
+  return hook;
+}
 
 struct UnitTable {
   std::unordered_map<int, std::unique_ptr<Unit>> units;
@@ -80,6 +111,13 @@ std::string finish(Unit& u) {
     u.fp = nullptr;
   }
   return err;
+}
+
+// Removes the temporary of a ReplaceOnClose file whose channel is closed.
+void discard_temporary(const Unit& u) {
+  if (u.target.empty()) return;
+  std::error_code ec;
+  fs::remove(u.path, ec);
 }
 
 [[noreturn]] void write_failure(Unit& u, const std::string& why) {
@@ -141,6 +179,8 @@ IoStatus try_open_unit(int unit, std::string_view logical_name, OpenStatus statu
   auto u = std::make_unique<Unit>();
   u->logical = std::string(trim_trailing(logical_name));
   u->path = resolve_path(logical_name);
+  const SignalHook& hook = signal_hook();
+  if (hook.signal != 0 && u->logical.ends_with(hook.name_end)) u->signal_at = hook.record;
   std::error_code ec;
   const bool exists = fs::exists(u->path, ec);
   auto fail = [&](const std::string& why) {
@@ -163,6 +203,11 @@ IoStatus try_open_unit(int unit, std::string_view logical_name, OpenStatus statu
         std::fclose(f);
       }
       break;
+    case OpenStatus::ReplaceOnClose:
+      // Beside the file: the rename stays on one file system.
+      u->target = u->path;
+      u->path += ".part";
+      [[fallthrough]];
     case OpenStatus::Replace: {
       std::FILE* f = std::fopen(u->path.c_str(), "wb");
       if (f == nullptr) return fail(std::strerror(errno));
@@ -182,15 +227,46 @@ void open_unit(int unit, std::string_view logical_name, OpenStatus status) {
     stop_run(kStopIo, "File error: " + message);
 }
 
-void close_unit(int unit) {
+namespace {
+std::unique_ptr<Unit> take_unit(int unit) {
   auto& t = table();
   auto it = t.units.find(unit);
-  if (it == t.units.end()) return;
+  if (it == t.units.end()) return nullptr;
   std::unique_ptr<Unit> u = std::move(it->second);
   t.units.erase(it);
   t.forget_cache();
+  return u;
+}
+}  // namespace
+
+void close_unit(int unit) {
+  const std::unique_ptr<Unit> u = take_unit(unit);
+  if (u == nullptr) return;
   const std::string err = finish(*u);
-  if (!err.empty()) write_failure(*u, err);
+  if (!err.empty()) {
+    discard_temporary(*u);
+    write_failure(*u, err);
+  }
+  if (u->target.empty()) return;
+  // Nothing is put in place once the run has been asked to end.
+  if (interrupt_signal() != 0) {
+    discard_temporary(*u);
+    stop_interrupted();
+  }
+  std::error_code ec;
+  fs::rename(u->path, u->target, ec);
+  if (ec) {
+    discard_temporary(*u);
+    stop_run(kStopIo, "File error: cannot put " + describe(*u) + " in place of " +
+                          u->target.string() + ": " + ec.message());
+  }
+}
+
+void abandon_unit(int unit) {
+  const std::unique_ptr<Unit> u = take_unit(unit);
+  if (u == nullptr) return;
+  finish(*u);
+  discard_temporary(*u);
 }
 
 bool unit_is_open(int unit) { return table().find(unit) != nullptr; }
@@ -215,8 +291,11 @@ void rewind_unit(int unit) {
 void close_all_units() {
   auto& t = table();
   // Close everything even when one file fails; no stop from here, because the
-  // stop itself calls this.
-  for (auto& [n, u] : t.units) finish(*u);
+  // stop itself calls this. Only close_unit puts a file in place.
+  for (auto& [n, u] : t.units) {
+    finish(*u);
+    discard_temporary(*u);
+  }
   t.units.clear();
   t.forget_cache();
 }
@@ -268,6 +347,8 @@ void write_record(int unit, std::string_view text) {
   if (u->fp == nullptr && !begin_writing(*u)) write_failure(*u, std::strerror(errno));
   u->wbuf.append(text);
   u->wbuf.push_back('\n');
+  if (u->signal_at != 0 && ++u->records_written == u->signal_at)
+    std::raise(signal_hook().signal);
   if (u->wbuf.size() >= kWriteChunk && !drain(*u)) write_failure(*u, std::strerror(errno));
 }
 

@@ -7,6 +7,11 @@
 // and treats a last line without line end as a record. Writing is buffered.
 // Every open channel is flushed and closed by close_all_units(), which the run's
 // normal end and every stop call.
+//
+// A file that readers must never see half-written is opened ReplaceOnClose: it
+// is written to "<name>.part" beside it and put in place under its name only by
+// its own close_unit. close_all_units() removes such a temporary, so a run that
+// stops (or is interrupted) leaves the older file byte for byte.
 
 #include <filesystem>
 #include <string>
@@ -19,6 +24,7 @@ enum class OpenStatus {
   Old,      // the file must exist (reading)
   New,      // the file must not exist
   Replace,  // created or emptied at once
+  ReplaceOnClose,  // written to "<name>.part", which close_unit renames onto the file
 };
 
 enum class IoStatus { Ok, EndOfFile, Error };
@@ -32,16 +38,25 @@ void open_unit(int unit, std::string_view logical_name, OpenStatus status = Open
 IoStatus try_open_unit(int unit, std::string_view logical_name, OpenStatus status,
                        std::string* message = nullptr);
 
+// Flushes and closes the channel. A ReplaceOnClose file is then put in place,
+// unless an interrupt (signals.h) has come: the run then stops as interrupted
+// and the older file stays. A failed write or rename stops the run (status 2).
 void close_unit(int unit);
+// Closes the channel without putting a ReplaceOnClose file in place: its
+// temporary is removed. Never stops the run.
+void abandon_unit(int unit);
 bool unit_is_open(int unit);
 void flush_unit(int unit);
 // Positions the channel at its first record again.
 void rewind_unit(int unit);
+// Flushes and closes every channel (the stop path: never stops the run).
+// Temporaries of ReplaceOnClose channels still open are removed.
 void close_all_units();
 
 // The name the channel was opened with (trailing blanks removed), for messages;
 // empty when the channel is not open.
 std::string unit_name(int unit);
+// The file the channel reads or writes (the temporary of a ReplaceOnClose file).
 std::filesystem::path unit_path(int unit);
 // Number of the record last read from the channel (1 = first line).
 long unit_line(int unit);
@@ -52,6 +67,10 @@ IoStatus read_record(int unit, std::string_view& record, std::string* message = 
 
 // Appends `text` as one or more records ('\n' separates records inside `text`).
 // A write error stops the run (status 2).
+//
+// For tests of interrupted runs: with PAVSIM_TEST_SIGNAL="SIGNAL N NAME" in the
+// environment, the process raises SIGNAL (a number) at the N-th write_record to
+// a channel whose name ends in NAME (everything after the blank that follows N).
 void write_record(int unit, std::string_view text);
 
 // The message of an input/output error on a channel: "File error: ", the file,

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <span>
 
 namespace structure {
@@ -98,6 +100,68 @@ inline int CountHistoryPoints(std::span<const GridLayer> layers, int node_count)
     for (; n <= std::min(layer.last_node, kMaxNodes); ++n) depth[n] = depth[n - 1] + layer.spacing;
   return WalkHistoryPoints(layers, node_count, [&](int k) { return depth[static_cast<std::size_t>(k)]; },
                            [](int, int, float) {});
+}
+
+// ---- The grid criterion of the explicit conduction step ----
+
+// A bound layer as the explicit conduction step sees it, in the simulation's
+// single precision.
+struct ConductionLayer {
+  float conductivity = 0.0f;   // Btu / (ft h deg F)
+  float unit_weight = 0.0f;    // lb / ft3
+  float heat_capacity = 0.0f;  // Btu / (lb deg F)
+  float spacing_feet = 0.0f;   // between its nodes
+  float heat_per_volume() const { return unit_weight * heat_capacity; }
+};
+
+// The conditions of a stable explicit step: at the surface node (layer 0), at
+// the nodes inside a layer, and at the last node of a layer over the next one.
+enum class GridCheck { Surface, Layer, Interface };
+
+// Checks the explicit step over the bound layers, top first, against the half
+// step (hours): the heat a node holds must outlast the step, an exact tie
+// failing. Calls `failed(check, i)` for every condition that fails, i being the
+// layer (from 0; the upper one of an interface), and returns the largest
+// surface convection coefficient the step bears. Needs at least one layer.
+template <class Failed>
+float CheckGridCriterion(std::span<const ConductionLayer> bound, float half_step, Failed&& failed) {
+  const ConductionLayer& top = bound[0];
+  const float a = top.conductivity / top.spacing_feet;
+  const float b = top.heat_per_volume() * top.spacing_feet;
+  const float max_convection = b / (2.0f * half_step) - a - 0.1f;
+  if (b / (2.0f * (a + max_convection)) - half_step <= 0.0f) failed(GridCheck::Surface, std::size_t{0});
+  const auto held = [](const ConductionLayer& l) {
+    return l.heat_per_volume() * (l.spacing_feet * l.spacing_feet);
+  };
+  for (std::size_t i = 0; i < bound.size(); ++i) {
+    const float k = bound[i].conductivity;
+    const float m = held(bound[i]);
+    if (m / (2.0f * k) - half_step <= 0.0f) failed(GridCheck::Layer, i);
+    if (i + 1 == bound.size()) continue;
+    const float k_next = bound[i + 1].conductivity;
+    if ((m + held(bound[i + 1])) / (2.0f * (k + k_next)) - half_step <= 0.0f) failed(GridCheck::Interface, i);
+  }
+  return max_convection;
+}
+
+// The node spacing (feet) above which a layer meets its own condition, or, as
+// the top layer, the surface's: the conditions solved for the spacing,
+// rho c dz^2 > 2 k dt inside and rho c dz > 0.2 dt at the surface (whose
+// convection coefficient takes all the step bears but 0.1).
+inline double SpacingNeededFeet(const ConductionLayer& layer, float half_step, GridCheck check) {
+  const double dt = half_step;
+  const double rc = layer.heat_per_volume();
+  if (check == GridCheck::Surface) return 0.2 * dt / rc;
+  return std::sqrt(2.0 * static_cast<double>(layer.conductivity) * dt / rc);
+}
+
+// The longest time step (hours, twice the half step) that two adjacent layers
+// bear where they meet.
+inline double InterfaceStepHours(const ConductionLayer& upper, const ConductionLayer& lower) {
+  const auto held = [](const ConductionLayer& l) {
+    return static_cast<double>(l.heat_per_volume()) * l.spacing_feet * l.spacing_feet;
+  };
+  return (held(upper) + held(lower)) / (static_cast<double>(upper.conductivity) + lower.conductivity);
 }
 
 }  // namespace structure

@@ -58,6 +58,11 @@ TEST(AppScript, StatusAndMessages) {
        "tervon: <root>/play.tvs:3: \"Environment/Climatic\" ended with 1, expected 2\n"},
       {"no action once every dialog closed", "key escape\nkey enter\nclick 1\n", 1,
        "tervon: <root>/play.tvs:3: no dialog is open\n"},
+      // A box of two lines: the second line under the first, where its text begins.
+      {"a box of two lines", "click 1008\nclick 1010\nset 1001 99\nleave 1001\nclick 2\nexpect-end IDCANCEL\n"
+       "key enter\nexpect-end IDOK\n", 0,
+       "tervon: <root>/play.tvs:4: message \"Environment/Climatic\": Latitude is a number greater than 0 and less\n"
+       "<indent>than 66(artic circle) in the northern hemisphere.\n"},
       {"syntax error before anything runs", "click 2\nfrobnicate\n", 1, "tervon: <root>/play.tvs:2: unknown command \"frobnicate\"\n"},
   };
   for (const Case& c : cases) {
@@ -68,7 +73,11 @@ TEST(AppScript, StatusAndMessages) {
     std::string shown = r.err;
     const std::string root = project.root().string();
     for (std::size_t at; (at = shown.find(root)) != std::string::npos;) shown.replace(at, root.size(), "<root>");
-    EXPECT_EQ(shown, c.err) << c.name;
+    std::string err = c.err;
+    const std::size_t head = std::string("tervon: /play.tvs:4: message \"Environment/Climatic\": ").size();
+    if (const std::size_t at = err.find("<indent>"); at != std::string::npos)
+      err.replace(at, 8, std::string(head + root.size(), ' '));
+    EXPECT_EQ(shown, err) << c.name;
   }
 }
 

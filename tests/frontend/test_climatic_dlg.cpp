@@ -141,6 +141,47 @@ TEST(ClimaticDlg, AStationWithoutHourlyFileIsReportedAndTheDialogStays) {
   EXPECT_FALSE(frontend_test::fs::exists(w.project.drive() / "check.txt"));
 }
 
+// A station refused once "Select Station" was pressed, by the build of its
+// climatic data file or by the engine input, leaves the choice of another: the
+// list, its captions and "Select Station" are back, and the next station goes
+// through to the end of the road.
+TEST(ClimaticDlg, ARefusedStationLeavesTheChoiceOfAnother) {
+  const struct {
+    const char* name;
+    int station;
+    void (*damage)(const frontend_test::fs::path&);
+  } cases[] = {
+      {"CEDAR: no year from August 1 for the engine input", 2, nullptr},
+      {"ALDER cut to eleven months: no climatic data file",
+       0,
+       [](const frontend_test::fs::path& p) {
+         const std::string all = TempProject::Read(p / "hcd/00017.hcd");
+         const std::size_t from = all.find("2005020100"), to = all.find("2006010100");
+         frontend_test::WriteFile(p / "hcd/00017.hcd", all.substr(from, to - from));
+       }},
+  };
+  for (const auto& c : cases) {
+    Working w([&](const frontend_test::fs::path& p) {
+      demo::WriteDemoProject(p);
+      if (c.damage) c.damage(p);
+    });
+    w.RoadOne(c.station);
+    EXPECT_EQ(w.Messages().size(), 1u) << c.name;
+    EXPECT_FALSE(w.dlg->ended()) << c.name;
+    const Ids visible = w.Visible();
+    EXPECT_EQ(Minus({1, 1000, 1017, 1018, 1022, 1023, 1025}, visible), Ids{}) << c.name;
+    EXPECT_FALSE(visible.count(1021)) << c.name;
+    EXPECT_FALSE(w.Marker()) << c.name;
+
+    w.dlg->SelectItem(1018, 1);  // BIRCH FIELD
+    w.host.QueueAnswer(dialog::FileDialogKind::Save, std::nullopt);
+    w.dlg->Click(1);
+    EXPECT_EQ(w.Messages().size(), 1u) << c.name;
+    EXPECT_TRUE(w.dlg->ended() && w.dlg->result() == dialog::IDOK) << c.name;
+    EXPECT_TRUE(w.Marker()) << c.name;
+  }
+}
+
 TEST(ClimaticDlg, AcceptAfterImportOnlyCloses) {
   Working w;
   w.dlg->m_bImported = true;

@@ -126,6 +126,9 @@ TEST(EngineInput, Refusals) {
       {"0.2 inches", AlderClimate(), "0.2\n0\n20\n",
        "AC thickness 0.2 inches in <project>clmtemp.txt: a temperature history holds only asphalt layers above "
        "0.2 inches."},
+      {"0.3 inches", AlderClimate(), "0.3\n0\n20\n",
+       "AC thickness 0.3 inches in <project>clmtemp.txt: the simulation's time step of 0.1 hours allows only "
+       "asphalt layers above 0.532383 inches."},
       {"no year line", AlderClimate(), "6\n0\n",
        "The file <project>clmtemp.txt has no number of years on line 3."},
       {"0 inches", AlderClimate(), "0\n0\n20\n", no_thickness},

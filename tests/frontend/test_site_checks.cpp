@@ -18,7 +18,7 @@ TEST(SiteChecks, AnglesAndGreatCircleDistances) {
   // Degrees.minutes: minutes are the two decimals, capped at 60.
   const struct {
     double value, degrees;
-  } angles[] = {{40.30, 40.5}, {40.75, 41.0}, {-105.30, -105.5}, {10.30, 10.5}, {-40.75, -41.0}};
+  } angles[] = {{40.30, 40.5}, {40.75, 41.0}, {39.80, 40.0}, {-105.30, -105.5}, {10.30, 10.5}, {-40.75, -41.0}};
   for (const auto& a : angles) EXPECT_NEAR(DegreesMinutesToRadians(a.value), a.degrees * K, 1e-14) << a.value;
 
   // LAX to JFK is the Aviation Formulary's worked example (0.623585 rad); the
@@ -33,6 +33,9 @@ TEST(SiteChecks, AnglesAndGreatCircleDistances) {
       {60.10, -150.00, 19.43, -155.05, 2804.154508831385, 1e-6},
       {45.30, -75.45, 25.47, -80.17, 1384.3394537160586, 1e-6},
       {35.24, -105.00, 35.24, -105.00, 0.0, 0.0},  // the cosine rounds above 1 here
+      // 39.6 degrees typed by habit reads as 40 degrees, 0.4 degrees north of
+      // 39.36 (39 degrees 36 minutes): the most a decimal typing can be off.
+      {39.60, -105.00, 39.36, -105.00, 0.4 * K * tervon::kEarthRadiusMiles, 1e-9},
   };
   for (const auto& p : pairs) {
     const double d = GreatCircleMiles(DegreesMinutesToRadians(p.lat_a), DegreesMinutesToRadians(p.lon_a),

@@ -1,8 +1,11 @@
 // Logical paths, file channels, stops, console and the whole-file helpers, in
 // temporary folders.
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/record_io.h"
+#include "platform/signals.h"
 #include "platform/stop.h"
 #include "support/test_support.h"
 
@@ -154,6 +158,82 @@ TEST(Channels, OpenStatusesAndFailures) {
   read_record(4, rec);
   EXPECT_EQ(rec, "a");
   close_unit(4);
+}
+
+// A file opened to be replaced on close reaches its name only through its own
+// close: every other way out leaves the older file and no temporary.
+TEST(Channels, ReplaceOnCloseKeepsTheOlderFileUntilTheNewIsComplete) {
+  struct Case {
+    const char* what;
+    std::function<void()> end;  // how the channel of "res.txt" ends
+    const char* left;           // what "res.txt" then holds
+    int status;                 // of the stop on the way, 0 for none
+  };
+  const Case cases[] = {
+      {"its close", [] { close_unit(96); }, "new\n", 0},
+      {"a stop", [] { stop_run(kStopDecided, ""); }, "older\n", kStopDecided},
+      {"abandon_unit", [] { abandon_unit(96); }, "older\n", 0},
+      {"its close after an interrupt",
+       [] {
+         detail::interrupt_signal = SIGTERM;
+         close_unit(96);
+       },
+       "older\n", 128 + SIGTERM},
+      {"a close whose write fails",
+       [] {
+         abandon_unit(96);
+         fs::create_symlink("/dev/full", resolve_path("c:\\res.txt.part"));
+         open_unit(96, "c:\\res.txt", OpenStatus::ReplaceOnClose);
+         write_record(96, "new");
+         close_unit(96);
+       },
+       "older\n", kStopIo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what).find("fails") != std::string::npos && !fs::exists("/dev/full"))
+      continue;
+    TempDir dir;
+    const ScopedEnv drive("PAVSIM_DRIVE_C", dir.path().string());
+    ConsoleCapture console;
+    write_file(dir / "res.txt", "older\n");
+    open_unit(96, "c:\\res.txt", OpenStatus::ReplaceOnClose);
+    write_record(96, "new");
+    EXPECT_EQ(unit_path(96), dir / "res.txt.part");
+    EXPECT_EQ(read_file(dir / "res.txt"), "older\n");
+    int status = 0;
+    try {
+      c.end();
+    } catch (const RunStop& stop) {
+      status = stop.status();
+    }
+    detail::interrupt_signal = 0;
+    close_all_units();
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(read_file(dir / "res.txt"), c.left);
+    EXPECT_FALSE(fs::exists(dir / "res.txt.part"));
+  }
+}
+
+// A console that cannot be written stops the run as a file error; the stop's
+// message goes to standard error, and so does whatever is shown after it.
+TEST(Console, AConsoleThatCannotBeWrittenStopsTheRun) {
+  std::ostringstream closed;
+  closed.setstate(std::ios::badbit);
+  std::ostringstream errors;
+  std::streambuf* const standard_error = std::cerr.rdbuf(errors.rdbuf());
+  set_console_output(&closed);
+  const int status = run_program([] {
+    console_line("lost");
+    ADD_FAILURE() << "the run went on";
+  });
+  console_line(" after");
+  std::cerr.rdbuf(standard_error);
+  set_console_output(nullptr);
+  EXPECT_EQ(status, kStopIo);
+  EXPECT_EQ(errors.str(),
+            "File error: cannot write to the console (standard output): the write failed\n"
+            " after\n");
 }
 
 TEST(Stops, ReadFailuresNameFileLineAndExpectation) {

@@ -33,10 +33,10 @@ struct Project {
   }
   // A run of the engine that reaches the climate simulation's input, the front
   // end's structure for a `layer` inches thick top layer, cut to `day_blocks`
-  // days when above 0.
+  // days when above 0; after the simulation it stops at the binder grade.
   void engine_input(const char* thickness, double layer = 6.0, int day_blocks = 0) const {
-    write_file(folder() / "input.dat", std::string("JMF   \n2004 8 1 2\n") + thickness +
-                                           " 0 0 -0.5 0.1\n1 0 0 0 0\n");
+    write_file(folder() / "input.dat", std::string("DES   \n2004 8 1 2\n") + thickness +
+                                           " 0 0 -0.5 0.1\n0 0 0 0 0\n");
     fs::create_directories(folder() / "tmp");
     synthetic_input::FrontEndInput input;
     input.directory = folder().string() + "/";
@@ -60,13 +60,15 @@ const std::string kImportRefused =
     "answer-open ${PROJ}/site.clm\nclick 1007\nexpect-hidden 1\nclick 2\nexpect-end IDCANCEL\n"
     "click 1\nexpect-end IDOK\n";
 
-// `shell` runs first in the same shell (a limit, for instance).
+// `shell` runs first in the same shell (a limit, for instance); `redirect`
+// gives the program's standard streams.
+const std::string kOutputAndErrors = " 2>&1 </dev/null";
 Outcome run(const Project& p, const std::string& program, const std::string& args,
-            const std::string& shell = "") {
+            const std::string& shell = "", const std::string& redirect = kOutputAndErrors) {
   return testing_support::run_command(shell + "cd '" + p.folder().string() +
                                       "' && PAVSIM_DRIVE_C='" + p.drive().string() + "' PROJ='" +
                                       p.folder().string() + "' '" + program + "' " + args +
-                                      " 2>&1 </dev/null");
+                                      redirect);
 }
 
 // "{P}" stands for the project folder, "{R}" for the root of the drive and project.
@@ -121,6 +123,7 @@ TEST(CommandLine, StatusesAndMessages) {
     std::vector<std::string> lacks;  // and must not
     std::string shell = "";
     std::function<void(const Project&)> after = nullptr;  // checks of the files
+    std::string redirect = kOutputAndErrors;
   };
   const auto nothing = [](const Project&) {};
   const auto empty_script = [](const Project& p) { write_file(p.root.path() / "s.tvs", ""); };
@@ -134,20 +137,42 @@ TEST(CommandLine, StatusesAndMessages) {
     write_file(file, hours);
   };
   const std::string refused = ": message \"Environment/Climatic\": ";
-  const std::string station_missing =
-      "..\\Defaults\\station.dat file missing.\\nRe-install the Orvid default *.dat files\\n"
-      "(tried {P}/station.dat: ";
+  // A box's lines after the first are indented under it.
+  const std::string station_missing = "..\\Defaults\\station.dat file missing.\n";
+  const std::string reinstall = " Re-install the Orvid default *.dat files\n";
+  const std::string station_tried = " (tried {P}/station.dat: ";
   const auto engine_input = [](const Project& p) { p.engine_input("6.0"); };
   const auto untouched = [](const Project& p) {
     for (const char* name : {"progress.tmp", ".drn", "tmp/pavsim.lock", "tmp/thermal.tmp"})
       EXPECT_FALSE(fs::exists(p.folder() / name)) << name;
   };
-  // Under the limit the history's write fails; the run stops as any file error does.
+  // Under the limit the history's write fails; the run stops as any file error
+  // does, and the drainage report written before is not put in place either.
   const auto history_refused = [](const Project& p) {
     EXPECT_EQ(testing_support::read_file(p.folder() / "progress.tmp"), "  -2\n");
     EXPECT_FALSE(fs::exists(p.folder() / "tmp" / "thermal.tmp.part"));
+    EXPECT_FALSE(fs::exists(p.folder() / ".drn"));
+    EXPECT_FALSE(fs::exists(p.folder() / ".drn.part"));
+  };
+  // An older history that a simulation of 6 inches replaces.
+  const std::string older_history = " 48 6 4.0 0.0\n2004080100  60.0\n";
+  const auto replaces_history = [&](const Project& p) {
+    p.engine_input("6.0", 6.0, 5);
+    write_file(p.folder() / "tmp" / "thermal.tmp", older_history);
   };
   const Case cases[] = {
+      // Standard output a pipe whose reader has gone (fd 5): the run stops as
+      // the console fails, before the new history would be put in place.
+      {"pavsim with its console closed early", kPavsim, "", replaces_history, 2,
+       {"File error: cannot write to the console (standard output): Broken pipe\n"}, {"9999"},
+       "mkfifo '{R}/gone' && exec 4<>'{R}/gone' 5>'{R}/gone' 4<&- && ",
+       [&](const Project& p) {
+         EXPECT_EQ(testing_support::read_file(p.folder() / "progress.tmp"), "  -2\n");
+         EXPECT_EQ(testing_support::read_file(p.folder() / "tmp" / "thermal.tmp"), older_history);
+         EXPECT_FALSE(fs::exists(p.folder() / "tmp" / "thermal.tmp.part"));
+         EXPECT_FALSE(fs::exists(p.folder() / ".drn"));
+       },
+       " 2>&1 >&5 5>&- </dev/null"},
       {"pavsim --help", kPavsim, "--help", engine_input, 0,
        {"usage: pavsim [WORD [PROGRESS-FILE]]\n", "\"progress.tmp\" in the working folder",
         "PAVSIM_DRIVE_X", "One project folder takes one\nrun at a time",
@@ -157,7 +182,9 @@ TEST(CommandLine, StatusesAndMessages) {
       {"pavsim --version", kPavsim, "--version", engine_input, 0, {"pavsim 1.0\n"}, {}, "",
        untouched},
       {"pavsim under a file-size limit", kPavsim, "", engine_input, 2,
-       {"File error: cannot write \"{P}/tmp\\thermal.tmp.part\"", ": File too large\n"}, {},
+       {"File error: cannot write \"{P}/tmp\\thermal.tmp\" ({P}/tmp/thermal.tmp.part): File too "
+        "large\n"},
+       {},
        "ulimit -f 100; ", history_refused},
       {"tervon under a file-size limit", kTervon, "--script " ROAD1_SCRIPT,
        [](const Project& p) {
@@ -177,8 +204,8 @@ TEST(CommandLine, StatusesAndMessages) {
        {"{R}/none.tvs: cannot open the script: No such file or directory"}, {}},
       {"an empty script shows the box it did not expect", kTervon, "--script {R}/s.tvs",
        empty_script, 0,
-       {"{R}/s.tvs: message \"Environment/Climatic\": " + station_missing +
-            "No such file or directory)\n",
+       {"{R}/s.tvs: message \"Environment/Climatic\": " + station_missing, reinstall,
+        station_tried + "No such file or directory)\n",
         "{R}/s.tvs ended with \"Environment/Climatic\" still open; it was closed"},
        {}},
       {"station.dat is a folder", kTervon, "--script {R}/s.tvs",
@@ -186,7 +213,7 @@ TEST(CommandLine, StatusesAndMessages) {
          empty_script(p);
          fs::create_directory(p.folder() / "station.dat");
        },
-       0, {station_missing + "it is a folder)"}, {}},
+       0, {station_missing, reinstall, station_tried + "it is a folder)"}, {}},
       {"a box the script expects is not repeated", kTervon, "--script {R}/s.tvs",
        [](const Project& p) {
          write_file(p.root.path() / "s.tvs",
@@ -271,8 +298,8 @@ TEST(CommandLine, StatusesAndMessages) {
                                              "0 * 0.00 8.1 0 50\n");
        },
        0,
-       {refused + "The file {P}/climate.tmp has \"*\" at line 10, where a finite number is wanted."
-                  "\\nThe climatic data file {P}/site.clm was not imported.\n"},
+       {refused + "The file {P}/climate.tmp has \"*\" at line 10, where a finite number is wanted.\n",
+        " The climatic data file {P}/site.clm was not imported.\n"},
        {"Accept"}, "", nothing_written},
       {"an empty station list", kTervon, "--script {R}/s.tvs",
        [](const Project& p) {
@@ -309,7 +336,8 @@ TEST(CommandLine, StatusesAndMessages) {
     SCOPED_TRACE(c.what);
     Project project;
     c.setup(project);
-    const Outcome r = run(project, c.program, expand(c.args, project), c.shell);
+    const Outcome r =
+        run(project, c.program, expand(c.args, project), expand(c.shell, project), c.redirect);
     EXPECT_EQ(r.status, c.status) << r.output;
     for (const std::string& words : c.holds)
       EXPECT_NE(r.output.find(expand(words, project)), std::string::npos)

@@ -1,8 +1,9 @@
 // The demo's road end to end, as scripts/demo.sh runs it but without the
 // build: tervon-mkdemo makes a fresh project under the build tree, tervon
 // replays road 1 headless, pavsim runs the design request, the same again,
-// then the criteria road on three creep-test samples and the volumetric road.
-// The tests run in order on the one project.
+// then the requests of README.md and the criteria road on three creep-test
+// samples. The tests run in order on the one project. Last, the README's
+// worked example runs as it stands, in a folder of its own.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/readme_examples.h"
 #include "support/test_support.h"
 
 namespace {
@@ -48,6 +50,16 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 std::string project_file(const std::string& name) { return read_file(kProject / name); }
+
+std::string example(const std::string& name) { return testing_support::readme_example(README_FILE, name); }
+
+// A text's lines without their trailing blanks, which a page does not show.
+std::vector<std::string> shown_lines(const std::string& text) {
+  std::vector<std::string> out = lines_of(text);
+  for (std::string& l : out) l.erase(l.find_last_not_of(' ') + 1);
+  while (!out.empty() && out.back().empty()) out.pop_back();
+  return out;
+}
 
 // The rows of " 1.txt": its lines that begin with two integers.
 std::vector<std::string> crack_rows() {
@@ -144,11 +156,8 @@ TEST(DesignRoad, CriteriaAndVolumetricRoads) {
   };
   const Road roads[] = {
       // The README's examples.
-      {"DES\n2004 8 1 20\n6.0 4.0 11.0 10.98 -3.68\n0.0 0.5 0.5 0.0 0.0\n", 1, kNoLifeLine, {}, 0},
-      {"JMFSPT\n2004 8 1 20\n6.0\n0.0\n1\n2.597112e-07\n2.812800e-07\n3.125657e-07\n3.385241e-07\n"
-       "3.666383e-07\n4.074181e-07\n4.412539e-07\n3.606400e-07\n4.157998e-07\n5.018722e-07\n"
-       "5.786334e-07\n6.671352e-07\n8.052351e-07\n9.283955e-07\n4.568551e-07\n5.752870e-07\n"
-       "7.802210e-07\n9.824800e-07\n1.237171e-06\n1.677888e-06\n2.112852e-06\n386.71\n",
+      {example("request-design"), 1, kNoLifeLine, {}, 0},
+      {example("request-criteria"),
        1 + 5,
        1,
        {{2, "     average "}, {4, "     std. dev "}},
@@ -160,7 +169,7 @@ TEST(DesignRoad, CriteriaAndVolumetricRoads) {
        3,
        {{4, "     average "}, {6, "     std. dev "}},
        2},
-      {"   VOL\n2004 8 1 20\n6.0 4.0 11.0 10.98 -3.68\n0.0 0.5 0.5 0.0 0.0\n",
+      {example("request-volumetric"),
        1 + 5 + 32 + 1 + 32 + 16 + 5,
        87,
        {{0, "   correlation matrix"},
@@ -190,6 +199,67 @@ TEST(DesignRoad, CriteriaAndVolumetricRoads) {
          {" 1.txt", "res.txt", "criteria.txt", "i2.dat", "i_criteria.dat", "tc240.dat"})
       expect_clean(f);
   }
+}
+
+// History mode 0 on line 4 of "input.tmp" has the simulation write the node
+// files, a line an hour (".crl": a day) of the day number and the 69 nodes of
+// the 6-inch structure; the mean annual temperature of the file stays, which
+// moves the cracking a little, as the README says.
+TEST(DesignRoad, HistoryModeZeroWritesTheNodeFiles) {
+  std::vector<std::string> input = lines_of(project_file("input.tmp"));
+  ASSERT_EQ(input[3], "1");
+  input[3] = "0";
+  std::string text;
+  for (std::size_t i = 0; i < input.size(); ++i) text += input[i] + (i + 1 < input.size() ? "\n" : "");
+  write_file(kProject / "input.tmp", text);
+  write_file(kProject / "input.dat", example("request-design"));
+  fs::remove(kProject / "tmp" / "thermal.tmp");
+  const Outcome o = pavsim();
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_EQ(project_file("res.txt"), "       240      1476.4\n");
+  const struct {
+    const char* name;
+    std::size_t lines, width;  // a line: I4, then the nodes' fields
+  } files[] = {{".tem", 733 * 24, 4 + 69 * 6}, {".mod", 733 * 24, 4 + 69 * 10}, {".por", 733 * 24, 4 + 69 * 10},
+               {".wat", 733 * 24, 4 + 69 * 6}, {".ice", 733 * 24, 4 + 69 * 6},   {".crl", 733, 33}};
+  for (const auto& f : files) {
+    const auto lines = lines_of(project_file(f.name));
+    ASSERT_EQ(lines.size(), f.lines) << f.name;
+    EXPECT_EQ(lines[0].size(), f.width) << f.name;
+    EXPECT_EQ(lines[24].substr(0, 4), f.lines == 733 ? "  25" : "   2") << f.name;
+  }
+}
+
+// The README's worked example, its commands as they stand, from a folder that
+// stands for the repository root (its "build" is this build): road 2 on a site
+// of one's own, road 3 importing it, the design request, then the criteria
+// request; "res.txt" as the README shows it after each run.
+TEST(DesignRoad, TheReadmeWorkedExample) {
+  const fs::path root = kRoot.parent_path() / "worked_example";
+  const fs::path project = root / "out" / "mysite" / "project";
+  fs::remove_all(root);
+  fs::create_directories(root / "out" / "mysite");
+  fs::create_directory_symlink(BUILD_DIR, root / "build");
+  write_file(root / "out" / "mysite" / "road2.tvs", example("road2-own.tvs"));
+  write_file(root / "out" / "mysite" / "road3.tvs", example("road3-own.tvs"));
+  write_file(root / "worked.sh", example("worked-example.sh"));
+  const Outcome design = testing_support::run_command(
+      "cd '" + root.string() + "' && env -u DISPLAY -u PAVSIM_DRIVE_C -u TERVON_PROJECT bash -e worked.sh 2>&1");
+  ASSERT_EQ(design.status, 0) << design.output;
+  EXPECT_TRUE(fs::exists(project / "mysite.clm"));
+  EXPECT_EQ(read_file(root / "out" / "mysite" / "drive" / "check.txt"), "100");
+  EXPECT_NE(design.output.find("\n    1  240       2.8    1400.1\n"), std::string::npos) << design.output;
+  EXPECT_EQ(shown_lines(read_file(project / "res.txt")), shown_lines(example("worked-design-res.txt")));
+  EXPECT_EQ(read_file(project / "criteria.txt"), read_file(project / "res.txt"));
+
+  write_file(project / "input.dat", example("request-criteria"));
+  write_file(root / "criteria.sh", example("worked-criteria.sh"));
+  const Outcome criteria = testing_support::run_command(
+      "cd '" + project.string() + "' && PATH='" BUILD_DIR "/src/engine/main':\"$PATH\" PAVSIM_DRIVE_C='" +
+      (root / "out" / "mysite" / "drive").string() + "' bash -e ../../../criteria.sh 2>&1");
+  ASSERT_EQ(criteria.status, 0) << criteria.output;
+  EXPECT_EQ(shown_lines(read_file(project / "res.txt")), shown_lines(example("worked-criteria-res.txt")));
+  EXPECT_EQ(lines_of(read_file(project / "i_criteria.dat"))[0], " 236");
 }
 
 }  // namespace

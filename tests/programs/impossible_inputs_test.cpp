@@ -19,6 +19,14 @@ using testing_support::read_file;
 using testing_support::write_file;
 
 const std::string kSoundRequest = "DES   \n2004 8 1 20\n6.0 4.0 11.0 10.98 -3.68\n0 0 0 0 0\n";
+// The criteria road on one creep-test sample (lines 6 to 27), `third` its third value.
+std::string criteria_request(const std::string& third = "3.125657e-07") {
+  return "JMFSPT\n2004 8 1 20\n6.0\n0.0\n1\n2.597112e-07\n2.812800e-07\n" + third +
+         "\n3.385241e-07\n3.666383e-07\n4.074181e-07\n4.412539e-07\n3.606400e-07\n"
+         "4.157998e-07\n5.018722e-07\n5.786334e-07\n6.671352e-07\n8.052351e-07\n9.283955e-07\n"
+         "4.568551e-07\n5.752870e-07\n7.802210e-07\n9.824800e-07\n1.237171e-06\n1.677888e-06\n"
+         "2.112852e-06\n386.71\n";
+}
 // A history of another thickness that every refused run must leave as it is.
 const std::string kOlderHistory = " 960 6 4.0 0.0\n2000080100  52.0  52.0  52.0  52.0  52.0\n";
 
@@ -28,6 +36,7 @@ struct Project {
   std::string request = kSoundRequest;
   std::string input;  // "input.tmp"
   std::string corrections;  // "LTTP_CORRECT.CSV" when not empty
+  std::string criteria;     // "criteria.txt" when not empty
 
   Project() {
     synthetic_input::FrontEndInput in;
@@ -49,16 +58,18 @@ struct Project {
     write_file(folder() / "input.tmp", input);
     write_file(folder() / "tmp" / "thermal.tmp", kOlderHistory);
     if (!corrections.empty()) write_file(folder() / "LTTP_CORRECT.CSV", corrections);
+    if (!criteria.empty()) write_file(folder() / "criteria.txt", criteria);
     return testing_support::run_command("cd '" + folder().string() + "' && PAVSIM_DRIVE_C='" +
                                         (root.path() / "drive").string() + "' '" +
                                         PAVSIM_EXECUTABLE + "' 2>&1 </dev/null");
   }
 };
 
+// Every refusal marks the progress file -2.
 enum class Leaves {
-  kNothing,       // refused before the simulation: not even a progress mark
-  kNoResult,      // refused by its input phase: progress -2, no result file
-  kFailedResult,  // stopped in the day loop: progress -2, results of no use
+  kNothing,       // refused before the simulation: no other file
+  kNoResult,      // refused by its input phase: no result file
+  kFailedResult,  // stopped in the day loop: no result file either
   kHistory,       // the simulation ended well; a later step stopped
 };
 
@@ -104,6 +115,44 @@ TEST(ImpossibleInputs, AreRefusedNamingFileRecordAndValue) {
       {"thickness less its spread 0.1",
        request("   VOL\n2004 8 1 20\n2.0 4 11 10.98 -3.68\n1.9 0.5 0.5 0 0\n"), 1, "input.dat",
        {"line 4: asphalt thickness 2.0 less its spread"}, Leaves::kNothing},
+      // requests the criteria road cannot run: refused before anything runs
+      {"JMFSPT without a sample", request("JMFSPT\n2004 8 1 20\n6.0\n0.0\n0\n"), 1, "input.dat",
+       {"line 1: the codes \"JMF\" and \"SPT\" ask for the criteria road with 0 creep-test "
+        "samples; it runs one case per sample, so it needs the second code \"SPT\" and at least "
+        "one sample, or the first code \"DES\" for the design road"},
+       Leaves::kNothing},
+      {"JMF with five means", request("JMF   \n2004 8 1 20\n6.0 4 11 10.98 -3.68\n0 0 0 0 0\n"), 1,
+       "input.dat", {"line 1: the codes \"JMF\" and \"   \" ask for the criteria road with 0"},
+       Leaves::kNothing},
+      {"des", request("des\n2004 8 1 20\n6.0 4 11 10.98 -3.68\n0 0 0 0 0\n"), 1, "input.dat",
+       {"the codes \"des\" and \"   \" ask for the criteria road", "\"DES\" for the design road"},
+       Leaves::kNothing},
+      {"a criteria request on a fresh project", request(criteria_request()), 1, "",
+       {" You must run the design option first\n No \"", "/proj/criteria.txt\" for the codes "
+        "\"JMF\" and \"SPT\" of \"input.dat\", which ask for the criteria road"},
+       Leaves::kNothing},
+      {"a negative spread",
+       request("   VOL\n2004 8 1 20\n6.0 4 11 10.98 -3.68\n-1 0.5 0.5 0 0\n"), 1, "input.dat",
+       {"line 4: spread -1.0 of the asphalt thickness; a spread is a standard deviation, 0 or "
+        "more"},
+       Leaves::kNothing},
+      {"nine samples on the criteria road",
+       request([] {
+         std::string r = "JMFSPT\n2004 8 1 20\n6.0\n0.0\n9\n";
+         for (int v = 0; v < 9 * 22; ++v) r += "1.5\n";
+         return r;
+       }()),
+       1,
+       "input.dat",
+       {"line 5: 9 creep-test samples; the criteria road runs at most 8, one case each"},
+       Leaves::kNothing},
+      {"the design road on no sample", request("DESSPT\n2004 8 1 20\n6.0\n0.0\n0\n"), 1,
+       "input.dat",
+       {"line 5: 0 creep-test samples; with the second code \"SPT\" the design case runs on the "
+        "first sample, so it needs at least one"},
+       Leaves::kNothing},
+      {"a negative sample count", request("DESSPT\n2004 8 1 20\n6.0\n0.0\n-1\n"), 1, "input.dat",
+       {"line 5: -1 creep-test samples; the count must be 0 or more"}, Leaves::kNothing},
       {"air voids too wide for doc-17a.dat",
        request("DES   \n2004 8 1 20\n6.0 1e9 11 10.98 -3.68\n0 0 0 0 0\n"), 1, "input.dat",
        {"line 3: air voids 1e+09 does not fit its field (F14.5) of \"doc-17a.dat\""},
@@ -148,6 +197,17 @@ TEST(ImpossibleInputs, AreRefusedNamingFileRecordAndValue) {
        {" Run error: day 1 (8/1/2000), hour 0: the temperature of node 1 is 1e+30 F, outside "
         "-459.67 to 1000 F"},
        Leaves::kFailedResult},
+      // a sample value refused in the table the run writes from it is named as typed
+      {"a creep compliance below 0",
+       [](Project& p) {
+         p.request = criteria_request("-3.1e-07");
+         p.criteria = "       240      1474.8\n";
+       },
+       1, "input.dat",
+       {"line 8: creep-test sample 1, value 3, -3.1e-07: the creep compliance at -4 F after 5 s "
+        "must be positive (read back from \"",
+        "/proj/fi1.dat\", line 4, which the run writes from the sample)"},
+       Leaves::kHistory},
       // a Prony fit that turns negative speaks in words, then in numbers
       {"a mixture whose Prony fit turns negative",
        request("DES   \n2004 8 1 20\n6.0 4 11 8.755 -2.905\n0 0 0 0 0\n"), 1, "",
@@ -170,14 +230,8 @@ TEST(ImpossibleInputs, AreRefusedNamingFileRecordAndValue) {
     for (const std::string& words : c.words)
       EXPECT_NE(r.output.find(words), std::string::npos) << words << "\nin:\n" << r.output;
 
-    const fs::path progress = p.folder() / "progress.tmp";
-    if (c.leaves == Leaves::kNothing) {
-      EXPECT_FALSE(fs::exists(progress));
-    }
-    if (c.leaves == Leaves::kNoResult || c.leaves == Leaves::kFailedResult) {
-      EXPECT_EQ(read_file(progress), "  -2\n");
-    }
-    if (c.leaves == Leaves::kNothing || c.leaves == Leaves::kNoResult) {
+    EXPECT_EQ(read_file(p.folder() / "progress.tmp"), "  -2\n");
+    if (c.leaves != Leaves::kHistory) {
       for (const char* result : {".tem", ".crl", ".wat", ".por", ".drn", "res.txt", " 1.txt",
                                  "doc-17a.dat", "i2.dat"})
         EXPECT_FALSE(fs::exists(p.folder() / result)) << result;

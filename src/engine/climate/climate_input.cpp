@@ -418,7 +418,7 @@ void climate_input_phase(ClimateRun& run, float ac_thickness, float thickness_de
   run.progress_file_name = progress_file_name_from_arguments();
 
   read_correction_table(run.correction_fields);
-  write_progress(run, 1, ProgressOpenFailure::kStop);
+  write_progress(run, kStartMark, ProgressOpenFailure::kStop);
   run.failure_mark_due = true;
 
   // Read only: a missing input is the file layer's stop, and nothing is created.

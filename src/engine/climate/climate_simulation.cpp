@@ -17,6 +17,8 @@
 #include "engine/climate/simulation_steps.h"
 #include "engine/climate/surface_energy_balance.h"
 #include "engine/climate/temperature_history_file.h"
+#include "engine/common/finite_input.h"
+#include "engine/common/history_header.h"
 #include "platform/console.h"
 #include "platform/record_io.h"
 #include "platform/signals.h"
@@ -26,12 +28,7 @@
 namespace engine {
 namespace {
 
-constexpr std::int32_t kEndMark = 9999;
 constexpr int kProgressInterval = 500;  // days between progress marks
-// What a pavement node can hold, deg F: above absolute zero and below what
-// any surface reaches. Outside it (or not a number) the solution has failed.
-constexpr float kAbsoluteZeroF = -459.67f;
-constexpr float kHottestNodeF = 1000.0f;
 
 // The progress marks the console echoes are I4, like the file's. Each is
 // flushed, so a caller reading the console through a pipe sees it as it comes.
@@ -43,10 +40,37 @@ void echo_mark(std::int32_t mark) {
 
 // Grid failure: the run ends with a message that says why, through the
 // failure path of every stop (no history left behind, the progress file -2).
+// A line for each failing condition then names the layers of "input.tmp" and
+// what the time step needs of them.
 [[noreturn]] void fail_grid(const ClimateRun& run) {
-  platform::stop_run(platform::kStopDecided,
-                     " Grid criterion not met in " + std::to_string(run.grid_failure_count) +
-                         " layer(s): time step too large for the node spacing");
+  std::string message = " Grid criterion not met in " + std::to_string(run.grid_failure_count) +
+                        " layer(s): time step too large for the node spacing";
+  const LayerProperties& lp = run.layer_properties;
+  const float half_step = run.period_control.half_step_hours;
+  const std::string step = text_of(2.0f * half_step);
+  const std::string file = "\n \"" + platform::unit_name(kInputChannel) + "\", ";
+  const auto layer = [&](std::size_t i) {
+    const int n = static_cast<int>(i) + 1;
+    return "layer " + std::to_string(n) + " \"" + run.layer_names.layer_names(n).str() + "\" (" +
+           text_of(lp.layer_thickness(n)) + " inches thick, node spacing " +
+           text_of(lp.layer_node_spacing(n)) + " inches)";
+  };
+  ConductionLayers storage;
+  const std::span<const structure::ConductionLayer> bound = conduction_layers(run, storage);
+  structure::CheckGridCriterion(bound, half_step, [&](structure::GridCheck check, std::size_t i) {
+    if (check == structure::GridCheck::Interface) {
+      const auto bears = static_cast<float>(structure::InterfaceStepHours(bound[i], bound[i + 1]));
+      message += file + layer(i) + " over " + layer(i + 1) + ": where they meet, their node " +
+                 "spacings bear a time step of at most " + text_of(bears) + " hours, not " + step;
+      return;
+    }
+    const auto needed =
+        static_cast<float>(12.0 * structure::SpacingNeededFeet(bound[i], half_step, check));
+    message += file + (check == structure::GridCheck::Surface ? "the surface of " : "") + layer(i) +
+               ": a time step of " + step + " hours needs a node spacing above " + text_of(needed) +
+               " inches";
+  });
+  platform::stop_run(platform::kStopDecided, message);
 }
 
 // The gradient through the bound layers, from the surface to the bottom of the
@@ -199,7 +223,8 @@ void simulate(ClimateRun& run, SimulationSteps& steps, TemperatureHistoryFile& h
   }
 
   run.day_index = kEndMark;
-  write_progress(run, kEndMark, ProgressOpenFailure::kStop);
+  // The console's mark first: a console that cannot take it stops the run
+  // before any file is put in place.
   echo_mark(kEndMark);
   // The history goes in place last: a later run takes it as the sign that the
   // simulation's files are complete, and would not write them again.
@@ -207,6 +232,9 @@ void simulate(ClimateRun& run, SimulationSteps& steps, TemperatureHistoryFile& h
   history.finish();
   platform::close_unit(kInputChannel);
   platform::close_unit(kCorrectionChannel);
+  // 9999 only once the history is in place: a caller takes it for a complete
+  // new history.
+  write_progress(run, kEndMark, ProgressOpenFailure::kStop);
   run.failure_mark_due = false;
 }
 

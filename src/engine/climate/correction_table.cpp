@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fixed_text.h"
 #include "platform/paths.h"
 #include "platform/record_io.h"
 #include "platform/stop.h"
@@ -31,10 +32,8 @@ bool read_date(std::string_view key, std::int64_t& date) {
   for (int k = 0; k < 3; ++k) {
     const std::size_t cut = k < 2 ? key.find('/') : key.size();
     if (cut == std::string_view::npos) return false;
-    std::string_view piece = key.substr(0, cut);
-    const std::size_t begin = piece.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return false;
-    piece = piece.substr(begin, piece.find_last_not_of(' ') + 1 - begin);
+    std::string_view piece = platform::trim_blanks(key.substr(0, cut));
+    if (piece.empty()) return false;
     const char* end = piece.data() + piece.size();
     if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
     std::int32_t value = 0;
@@ -46,8 +45,6 @@ bool read_date(std::string_view key, std::int64_t& date) {
   date = pieces[2] * 10000 + pieces[0] * 100 + pieces[1];
   return true;
 }
-
-bool all_blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 // A correction of a dated line becomes a node temperature in deg F: it must lie
 // above absolute zero and convert in single precision. Values of -1000 and
@@ -85,7 +82,7 @@ int split_csv_line(const platform::FixedText<256>& line, char separator, Correct
     const std::string_view text = rest.substr(0, cut);
     // A 256-character line has at most 255 separators after the key.
     ++count;
-    if (!all_blank(text)) {
+    if (!platform::blank_line(text)) {
       float value = 0;
       // NaN and infinities (also values beyond single precision) count as no
       // number: a correction becomes a node temperature.

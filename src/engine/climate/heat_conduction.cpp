@@ -14,28 +14,22 @@ float squared(float x) { return x * x; }
 
 }  // namespace
 
-void check_grid_criterion(ClimateRun& run) {
+std::span<const structure::ConductionLayer> conduction_layers(const ClimateRun& run,
+                                                              ConductionLayers& layers) {
   const LayerProperties& lp = run.layer_properties;
-  const float dt = run.period_control.half_step_hours;
-  const int bound = run.simulation_counts.section_count_total;
-  float& max_h = run.climate_simulation_common.surface_constants(kMaxConvectionCoefficient);
+  const int bound = std::clamp(run.simulation_counts.section_count_total, 0, kMaxLayers);
+  for (int i = 1; i <= bound; ++i)
+    layers[static_cast<std::size_t>(i - 1)] = {lp.bound_conductivity(i), lp.bound_unit_weight(i),
+                                               lp.bound_heat_capacity(i), lp.layer_spacing_feet(i)};
+  return {layers.data(), static_cast<std::size_t>(bound)};
+}
 
-  const float dz1 = lp.layer_spacing_feet(1);
-  const float a = lp.bound_conductivity(1) / dz1;
-  const float b = volumetric_heat_capacity(lp, 1) * dz1;
-  max_h = b / (2.0f * dt) - a - 0.1f;
-  int failures = b / (2.0f * (a + max_h)) - dt <= 0.0f ? 1 : 0;
-
-  for (int i = 1; i <= bound; ++i) {
-    const float k = lp.bound_conductivity(i);
-    const float m = volumetric_heat_capacity(lp, i) * squared(lp.layer_spacing_feet(i));
-    if (m / (2.0f * k) - dt <= 0.0f) ++failures;
-    if (i == bound) continue;
-    const float k_next = lp.bound_conductivity(i + 1);
-    const float m_next =
-        volumetric_heat_capacity(lp, i + 1) * squared(lp.layer_spacing_feet(i + 1));
-    if ((m + m_next) / (2.0f * (k + k_next)) - dt <= 0.0f) ++failures;
-  }
+void check_grid_criterion(ClimateRun& run) {
+  ConductionLayers layers;
+  int failures = 0;
+  run.climate_simulation_common.surface_constants(kMaxConvectionCoefficient) =
+      structure::CheckGridCriterion(conduction_layers(run, layers), run.period_control.half_step_hours,
+                                    [&](structure::GridCheck, std::size_t) { ++failures; });
   run.grid_failure_count = failures;
 }
 

@@ -2,9 +2,18 @@
 // Heat conduction in the bound pavement layers: the explicit step of every
 // half step and the stability check of its grid.
 
+#include <array>
+#include <span>
+
 #include "engine/climate/climate_run.h"
+#include "structure/structure_limits.h"
 
 namespace engine {
+
+// The bound layers as the explicit step sees them, held in `layers`.
+using ConductionLayers = std::array<structure::ConductionLayer, kMaxLayers>;
+std::span<const structure::ConductionLayer> conduction_layers(const ClimateRun& run,
+                                                              ConductionLayers& layers);
 
 // Checks that the explicit step is stable for the half step: at the surface,
 // in each bound layer and across each pair of bound layers. Sets

@@ -8,9 +8,6 @@
 #include "platform/units.h"
 
 namespace engine {
-namespace {
-constexpr std::int32_t kFailureMark = -2;
-}  // namespace
 
 platform::FixedText<256> progress_file_name_from_arguments() {
   platform::FixedText<256> name = platform::command_argument(2);

@@ -9,6 +9,12 @@
 
 namespace engine {
 
+// The marks of a run: it has started (and, from the simulation's input phase,
+// a simulation starts), it has ended with every file in place, it has stopped.
+inline constexpr std::int32_t kStartMark = 1;
+inline constexpr std::int32_t kEndMark = 9999;
+inline constexpr std::int32_t kFailureMark = -2;
+
 // Command-line argument 2, or "progress.tmp" (in the working directory) when it
 // is blank.
 platform::FixedText<256> progress_file_name_from_arguments();

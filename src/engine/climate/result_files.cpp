@@ -52,7 +52,7 @@ std::span<const NodeFile> node_files(std::int32_t mode) {
 void open_named(const ClimateRun& run, int channel, std::string_view extension) {
   const std::string name =
       std::string(run.climate_simulation_common.case_name.trimmed()) + std::string(extension);
-  platform::open_unit(channel, name, platform::OpenStatus::Unknown);
+  platform::open_unit(channel, name, platform::OpenStatus::ReplaceOnClose);
 }
 
 }  // namespace

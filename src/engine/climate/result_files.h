@@ -23,11 +23,13 @@ inline constexpr int kSuctionChannel = 9;       // ".por"
 inline constexpr int kDrainageChannel = 10;     // ".drn"
 inline constexpr int kIceChannel = 14;          // ".ice"
 
-// Opens, created or overwritten, the files that `thermal_history_mode` asks
-// for: every file in mode 0, ".por" and ".wat" in mode 2, and ".drn" always.
+// Opens the files that `thermal_history_mode` asks for: every file in mode 0,
+// ".por" and ".wat" in mode 2, and ".drn" always. Each replaces its older file
+// only when closed (units.h): a run that stops leaves the older files.
 void open_result_files(const ClimateRun& run);
 
-// Closes every result-file channel (those never opened are passed over).
+// Closes every result-file channel (those never opened are passed over),
+// putting the files in place.
 void close_result_files();
 
 enum class NodeRecord { kTemperature, kModulus, kSuction, kWater, kIce };

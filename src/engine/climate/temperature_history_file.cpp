@@ -7,8 +7,6 @@
 
 #include "engine/common/checked_output.h"
 #include "engine/common/node_count.h"
-#include "platform/files.h"
-#include "platform/paths.h"
 #include "platform/record_io.h"
 #include "platform/stop.h"
 #include "platform/units.h"
@@ -64,18 +62,10 @@ std::vector<HistoryField> select_history_fields(const ClimateRun& run) {
 
 TemperatureHistoryFile::TemperatureHistoryFile(const ClimateRun& run) : run_(run) {}
 
-TemperatureHistoryFile::~TemperatureHistoryFile() {
-  // No close here: a stop has closed every channel already, and a close could
-  // stop the run from a destructor.
-  if (state_ == State::kOpen) platform::delete_file(platform::resolve_path(temporary_name_));
-}
-
 void TemperatureHistoryFile::open() {
-  // The name is known only once the input phase has run. Beside the final
-  // file, so the rename stays on one file system and the temporary belongs to
-  // this project alone.
-  temporary_name_ = std::string(run_.temperature_file_name.trimmed()) + ".part";
-  platform::open_unit(kHistoryChannel, temporary_name_, platform::OpenStatus::Replace);
+  // The name is known only once the input phase has run.
+  platform::open_unit(kHistoryChannel, run_.temperature_file_name.view(),
+                      platform::OpenStatus::ReplaceOnClose);
   state_ = State::kOpen;
   const float thickness = run_.layer_properties.layer_thickness(1);
   platform::write_list(kHistoryChannel, history_record_count(run_),
@@ -125,21 +115,14 @@ void TemperatureHistoryFile::write_record(const platform::FixedText<10>& stamp) 
 
 void TemperatureHistoryFile::finish() {
   if (state_ != State::kOpen) return;
-  // A close that fails stops the run with the file still open here, and the
-  // destructor removes the temporary.
-  platform::close_unit(kHistoryChannel);
-  const platform::FileResult moved =
-      platform::rename_file(platform::resolve_path(temporary_name_),
-                            platform::resolve_path(run_.temperature_file_name.view()));
-  if (!moved.ok) platform::stop_run(platform::kStopIo, "File error: " + moved.error);
   state_ = State::kDone;
+  platform::close_unit(kHistoryChannel);
 }
 
 void TemperatureHistoryFile::abandon() {
   if (state_ != State::kOpen) return;
-  platform::close_unit(kHistoryChannel);
-  platform::delete_file(platform::resolve_path(temporary_name_));
   state_ = State::kDone;
+  platform::abandon_unit(kHistoryChannel);
 }
 
 }  // namespace engine

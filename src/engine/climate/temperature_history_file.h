@@ -7,10 +7,10 @@
 // selected evaluation depths, six columns each (F6.1, deg F), from the surface
 // down. The reader takes the record as I4,3I2,12F6.1.
 //
-// The file is written under a temporary name beside it and put in place only
-// at the normal end, so an interrupted run never leaves a header that claims a
-// matching thickness over a partial history, and an earlier complete history
-// survives a failed run.
+// The file is written on a channel opened to replace it on close (units.h): a
+// temporary beside it, put in place only at the normal end, so an interrupted
+// run never leaves a header that claims a matching thickness over a partial
+// history, and an earlier complete history survives a failed run.
 
 #include <cstdint>
 #include <string>
@@ -54,12 +54,11 @@ std::vector<HistoryField> select_history_fields(const ClimateRun& run);
 class TemperatureHistoryFile {
  public:
   explicit TemperatureHistoryFile(const ClimateRun& run);
-  // An unfinished file is abandoned: its temporary is removed.
-  ~TemperatureHistoryFile();
   TemperatureHistoryFile(const TemperatureHistoryFile&) = delete;
   TemperatureHistoryFile& operator=(const TemperatureHistoryFile&) = delete;
 
-  // Opens the temporary file on kHistoryChannel and writes the header.
+  // Opens the file on kHistoryChannel, to be replaced on close, and writes the
+  // header.
   void open();
   // Takes the record fields; call once the layer and node set-up has run (a
   // logic error before).
@@ -69,22 +68,21 @@ class TemperatureHistoryFile {
   // is not finite) stops the run (status 1) before the record is written.
   void write_record(const platform::FixedText<10>& stamp);
   // Closes the file and puts it in place under its name, replacing any earlier
-  // file. A failed rename stops the run (status 2).
+  // file. A failed rename stops the run (status 2), and so does an interrupt.
   void finish();
-  // Closes the file and removes it; an earlier file of the name stays as it was.
+  // Closes the file without putting it in place; an earlier file of the name
+  // stays as it was.
   void abandon();
 
   // The record that write_record would write (no line end).
   std::string_view record(const platform::FixedText<10>& stamp);
   const std::vector<HistoryField>& fields() const { return fields_; }
-  const std::string& temporary_name() const { return temporary_name_; }
 
  private:
   enum class State { kClosed, kOpen, kDone };
 
   const ClimateRun& run_;
   State state_ = State::kClosed;
-  std::string temporary_name_;
   std::vector<HistoryField> fields_;
   bool fields_selected_ = false;
   platform::Format layout_{"(A10)"};

@@ -16,6 +16,12 @@ namespace engine {
 // yet: its thickness 0 sends any real thickness to the simulation.
 inline constexpr std::string_view kDefaultHistoryHeader = "     0      0     0.     0.";
 
+// What a pavement node can hold, deg F: above absolute zero and below what any
+// surface reaches. The simulation stops on a node outside it, so every
+// temperature that a history holds lies within.
+inline constexpr float kAbsoluteZeroF = -459.67f;
+inline constexpr float kHottestNodeF = 1000.0f;
+
 // Channels of the two header steps, shared with the options' other files.
 inline constexpr int kDefaultHeaderUnit = 91;
 inline constexpr int kHistoryHeaderUnit = 3;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/fixed_text.h"
@@ -80,6 +81,23 @@ struct CrackingRunBlock {
   std::int32_t history_day_count = 0;  // whole days loaded + 1
 };
 
+// A creep table that an option wrote from a creep-test sample of the request:
+// a value that the fit refuses is then named as the user typed it.
+struct SampleTable {
+  platform::FixedText<255> name;
+  std::string request;               // the file the sample was read from
+  std::int32_t sample = 0;           // from 1
+  std::array<double, 22> values{};   // 21 compliances in table order, the strength
+  std::array<long, 22> request_lines{};
+};
+
+// Where the creep-test samples were read: the request file and the line of
+// each value, 22 a sample.
+struct SampleSource {
+  std::string request;
+  std::vector<long> lines;
+};
+
 struct CrackingState {
   // Analysis start year, month, day and number of years, copied in by the
   // dispatcher before an option runs.
@@ -88,6 +106,10 @@ struct CrackingState {
   std::array<std::int32_t, 5> analysis_start_date{};
   CrackingRunBlock run_block;
   CreepFitCommon creep_fit_common;
+  // Copied in by the dispatcher; the options add each table they write from
+  // a sample (the latest of a name last).
+  SampleSource sample_source;
+  std::vector<SampleTable> sample_tables;
 
   PronyCreepFit fit_prony_creep;
   ThermalCrackingRun run_thermal_cracking_case;

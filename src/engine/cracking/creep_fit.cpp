@@ -137,8 +137,24 @@ double last_relaxation_time(const ScaledProny& p, numlib::SCALAR_FUNCTION f,
 }  // namespace
 
 void read_creep_table(CreepFitCommon& fit, double& tensile_strength,
-                      const platform::FixedText<255>& table_name) {
+                      const platform::FixedText<255>& table_name, const SampleTable* origin) {
   constexpr int unit = kCreepTableUnit;
+  // Value `index` (from 1, table order; 22 is the strength) is refused. A
+  // table written from a creep-test sample is named beside the request's line
+  // that the user typed the value on.
+  const auto refuse_value = [&](std::size_t index, const std::string& problem,
+                                const std::string& sample_problem) {
+    const long line = platform::unit_line(unit);
+    if (origin == nullptr) refuse_input_line(unit, line, problem);
+    platform::stop_run(
+        platform::kStopDecided,
+        "Input error in \"" + origin->request + "\", line " +
+            std::to_string(origin->request_lines[index - 1]) + ": creep-test sample " +
+            std::to_string(origin->sample) + ", value " + std::to_string(index) + ", " +
+            text_of(origin->values[index - 1]) + ": " + sample_problem + " (read back from \"" +
+            platform::unit_name(unit) + "\", line " + std::to_string(line) +
+            ", which the run writes from the sample)");
+  };
   platform::open_unit(unit, table_name.trimmed(), platform::OpenStatus::Old);
   platform::read_list(unit, fit.creep_test_temperatures);
   require_finite(unit, fit.creep_test_temperatures);
@@ -152,8 +168,11 @@ void read_creep_table(CreepFitCommon& fit, double& tensile_strength,
       const std::array<double, 2> pair{t, d};
       require_finite(unit, pair);
       if (!(t > 0.0 && d > 0.0))
-        refuse_input_line(unit, platform::unit_line(unit),
-                          "loading time and creep compliance must be positive");
+        refuse_value(7 * j + i + 1, "loading time and creep compliance must be positive",
+                     "the creep compliance at " +
+                         std::to_string(static_cast<int>(kTestTemperatures[j])) + " F after " +
+                         std::to_string(static_cast<int>(kCreepLoadingTimes[i])) +
+                         " s must be positive");
       usual = usual && std::abs(t - kCreepLoadingTimes[i]) <= 0.001;
     }
   }
@@ -162,7 +181,8 @@ void read_creep_table(CreepFitCommon& fit, double& tensile_strength,
   // Any stress breaks a layer of no strength at once, and the crack growth
   // then counts no growth step: the run would report no cracking at all.
   if (!(tensile_strength > 0.0))
-    refuse_input_line(unit, platform::unit_line(unit), "the tensile strength must be positive");
+    refuse_value(22, "the tensile strength must be positive",
+                 "the tensile strength must be positive");
   platform::close_unit(unit);
   if (!usual)
     platform::console_line(
@@ -359,7 +379,11 @@ void fit_prony_creep(CrackingState& state, std::array<double, 5>& creep_power_fi
                      double& tensile_strength, const platform::FixedText<255>& table_name) {
   CreepFitCommon& fit = state.creep_fit_common;
   numlib::ERSET(0, 0, 0);
-  read_creep_table(fit, tensile_strength, table_name);
+  const auto& tables = state.sample_tables;
+  const auto origin = std::find_if(tables.rbegin(), tables.rend(),
+                                   [&](const SampleTable& t) { return t.name == table_name; });
+  read_creep_table(fit, tensile_strength, table_name,
+                   origin == tables.rend() ? nullptr : &*origin);
   check_creep_curves(fit);
   if (!all_finite(fit.master_curve_times) || !all_finite(fit.master_curve_compliances) ||
       !all_finite(fit.master_curve_shifts))

@@ -27,9 +27,11 @@ void fit_prony_creep(CrackingState& state, std::array<double, 5>& creep_power_fi
 // ---- the fit's steps, each usable on its own ----
 
 // Reads the creep table into fit.creep_test_* and returns its strength. Stops
-// the run on a value that is not a positive finite number.
+// the run on a value that is not a positive finite number, naming the value
+// of the creep-test sample it came from when `origin` is given.
 void read_creep_table(CreepFitCommon& fit, double& tensile_strength,
-                      const platform::FixedText<255>& table_name);
+                      const platform::FixedText<255>& table_name,
+                      const SampleTable* origin = nullptr);
 
 // Sum over the 30 master-curve points of (D/1e-7 - (x1 + x2 t^x3))^2; N is not
 // read.

@@ -54,7 +54,7 @@ void write_creep_table_values(const platform::FixedText<255>& table_name,
                               std::span<const double, kCreepTableRows> compliances,
                               double strength) {
   static const platform::Format row("(F9.3,E14.6)");
-  platform::open_unit(kCreepTableUnit, table_name.trimmed(), platform::OpenStatus::Replace);
+  platform::open_unit(kCreepTableUnit, table_name.trimmed(), platform::OpenStatus::ReplaceOnClose);
   platform::write_list(kCreepTableUnit, "   -4.  14.  32.");
   for (int i = 0; i < kCreepTableRows; ++i)
     write_fixed_checked(kCreepTableUnit, row, kCreepLoadingTimes[static_cast<std::size_t>(i % 7)],

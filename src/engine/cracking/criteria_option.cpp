@@ -21,52 +21,34 @@
 #include "platform/units.h"
 
 namespace engine {
-namespace {
-
-// Creep tables are named "fi1.dat" to "fi8.dat".
-constexpr std::int32_t kMaxSamples = 8;
-
-struct ThicknessLevel {
-  platform::FixedText<255> history;
-  double thickness = 0.0;
-};
-
-}  // namespace
-
 void run_criteria_option(OptionArgs& args) {
   const auto& wd = args.work_directory;
-  const double t = args.variable_means[0];
   const double d = args.variable_deviations[0];
-  const float spread = static_cast<float>(d);
-  platform::console_line(platform::format_list(t, d));
+  platform::console_line(platform::format_list(args.variable_means[0], d));
   const std::int32_t samples = std::max(args.sample_count, 0);
-  if (samples > kMaxSamples)
+  if (samples > kMaxCriteriaSamples)
     platform::stop_run(platform::kStopDecided, " At most 8 creep-test samples can be run");
   const std::int32_t years = args.cracking.analysis_integers[3];
   warn_long_design_life(years);
 
-  std::array<ThicknessLevel, 2> levels;
-  std::size_t level_count = 2;
-  if (d < static_cast<double>(0.01f) || args.analysis_code[0] == "JMF") {
-    level_count = 1;
-    levels[0] = {project_file(wd, "tmp\\thermal.tmp"), t};
-  } else {
-    levels[0] = {project_file(wd, "tmp\\minthermal.tmp"), t - d};
-    levels[1] = {project_file(wd, "tmp\\plusthermal.tmp"), t + d};
-  }
-  for (std::size_t k = 0; k < level_count; ++k) {
-    write_default_history_header(levels[k].history);
-    ensure_temperature_history(args.histories, wd, levels[k].history, levels[k].thickness, spread);
+  const ThicknessLevels levels(AnalysisRoad::Criteria, args.analysis_code, args.variable_means[0],
+                               d);
+  std::array<platform::FixedText<255>, 2> histories;
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    histories[k] = project_file(wd, levels[k].history);
+    write_default_history_header(histories[k]);
+    ensure_temperature_history(args.histories, wd, histories[k], levels[k].thickness,
+                               static_cast<float>(d));
   }
 
   platform::open_unit(kOptionRunFileUnit, project_file(wd, "doc-17a.dat").view(),
-                      platform::OpenStatus::Replace);
-  for (std::size_t k = 0; k < level_count; ++k) {
+                      platform::OpenStatus::ReplaceOnClose);
+  for (std::size_t k = 0; k < levels.size(); ++k) {
     for (std::int32_t j = 1; j <= samples; ++j) {
       CaseCreepData creep;
       creep.table_name = project_file(wd, "fi" + std::to_string(j) + ".dat");
-      write_sample_creep_table(creep.table_name, args.sample_values, j);
-      write_run_case(args.cracking.analysis_integers, levels[k].history, levels[k].thickness, creep,
+      write_sample_creep_table(args, creep.table_name, j);
+      write_run_case(args.cracking.analysis_integers, histories[k], levels[k].thickness, creep,
                      CaseKind::Criteria, args.design_criterion);
     }
   }
@@ -76,7 +58,7 @@ void run_criteria_option(OptionArgs& args) {
   CaseLifeTally tally(args);
   collect_crack_results(args, 1, std::ref(tally));
 
-  const std::int32_t cases = static_cast<std::int32_t>(level_count) * samples;
+  const std::int32_t cases = static_cast<std::int32_t>(levels.size()) * samples;
   float life_sum = 0.0f, cracking_sum = 0.0f, life_squares = 0.0f, cracking_squares = 0.0f;
   for (std::int32_t i = 1; i <= cases; ++i) {
     const CaseLife c = write_case_life(args, static_cast<std::size_t>(i));

@@ -28,12 +28,12 @@ void run_design_option(OptionArgs& args) {
   write_default_history_header(history);
 
   platform::open_unit(kOptionRunFileUnit, project_file(wd, "doc-17a.dat").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   ensure_temperature_history(args.histories, wd, history, thickness, spread);
   CaseCreepData creep;
   if (sample_data) {
     creep.table_name = project_file(wd, "master-gen.dat");
-    write_sample_creep_table(creep.table_name, args.sample_values, 1);
+    write_sample_creep_table(args, creep.table_name, 1);
   } else {
     std::copy(args.variable_means.begin() + 1, args.variable_means.end(), creep.mixture.begin());
   }

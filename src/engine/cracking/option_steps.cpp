@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/common/checked_output.h"
 #include "engine/common/finite_input.h"
@@ -40,6 +41,46 @@ bool fits(const platform::Format& layout, double value) {
 }
 
 }  // namespace
+
+AnalysisRoad analysis_road(const AnalysisCode& code) {
+  if (code[0] == "DES") return AnalysisRoad::Design;
+  if (code[1] == "VOL" || code[1] == "vol") return AnalysisRoad::Volumetric;
+  return AnalysisRoad::Criteria;
+}
+
+std::string quoted_codes(const AnalysisCode& code) {
+  return "\"" + std::string(code[0].view()) + "\" and \"" + std::string(code[1].view()) + "\"";
+}
+
+bool mean_thickness_alone(const AnalysisCode& code, double spread) {
+  return spread < static_cast<double>(0.01f) || code[0] == "JMF";
+}
+
+ThicknessLevels::ThicknessLevels(AnalysisRoad road, const AnalysisCode& code, double mean,
+                                 double spread) {
+  const ThicknessLevel less{"tmp\\minthermal.tmp", mean - spread, -1};
+  const ThicknessLevel at_mean{"tmp\\thermal.tmp", mean, 0};
+  const ThicknessLevel plus{"tmp\\plusthermal.tmp", mean + spread, 1};
+  switch (road) {
+    case AnalysisRoad::Design:
+      levels_ = {at_mean};
+      count_ = 1;
+      break;
+    case AnalysisRoad::Volumetric:
+      levels_ = {less, at_mean, plus};
+      count_ = 3;
+      break;
+    case AnalysisRoad::Criteria:
+      if (mean_thickness_alone(code, spread)) {
+        levels_ = {at_mean};
+        count_ = 1;
+      } else {
+        levels_ = {less, plus};
+        count_ = 2;
+      }
+      break;
+  }
+}
 
 bool fits_run_case_thickness(double thickness) { return fits(thickness_layout(), thickness); }
 bool fits_run_case_mixture(double value) { return fits(mixture_layout(), value); }
@@ -80,13 +121,26 @@ void write_run_case(const std::array<std::int32_t, 4>& head,
   }
 }
 
-void write_sample_creep_table(const platform::FixedText<255>& table_name,
-                              std::span<const double> sample_values, std::int32_t sample) {
+void write_sample_creep_table(OptionArgs& args, const platform::FixedText<255>& table_name,
+                              std::int32_t sample) {
+  const std::span<const double> sample_values = args.sample_values;
   if (sample < 1 || static_cast<std::size_t>(sample) * kSampleValues > sample_values.size())
     throw std::logic_error("creep-test sample " + std::to_string(sample) + " was not read");
-  const auto values =
-      sample_values.subspan(static_cast<std::size_t>(sample - 1) * kSampleValues, kSampleValues);
+  const std::size_t first = static_cast<std::size_t>(sample - 1) * kSampleValues;
+  const auto values = sample_values.subspan(first, kSampleValues);
   write_creep_table_values(table_name, values.first<kCreepTableRows>(), values[kCreepTableRows]);
+
+  const std::vector<long>& lines = args.cracking.sample_source.lines;
+  auto& tables = args.cracking.sample_tables;
+  std::erase_if(tables, [&](const SampleTable& t) { return t.name == table_name; });
+  if (lines.size() < first + kSampleValues) return;  // not from a request
+  SampleTable& t = tables.emplace_back();
+  t.name = table_name;
+  t.request = args.cracking.sample_source.request;
+  t.sample = sample;
+  std::copy(values.begin(), values.end(), t.values.begin());
+  std::copy_n(lines.begin() + static_cast<std::ptrdiff_t>(first), kSampleValues,
+              t.request_lines.begin());
 }
 
 CrackCollection collect_crack_results(OptionArgs& args, std::int32_t first,
@@ -164,7 +218,7 @@ std::string store_design_criterion(OptionArgs& args, const CrackCollection& desi
     stop_unwritable(project_file(args.work_directory, "criteria.txt").trimmed(), {}, "field",
                     fault);
   platform::open_unit(kOptionReadUnit, project_file(args.work_directory, "criteria.txt").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   platform::write_record(kOptionReadUnit, record);
   platform::close_unit(kOptionReadUnit);
   return record;

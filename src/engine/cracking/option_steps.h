@@ -40,10 +40,11 @@ void write_run_case(const std::array<std::int32_t, 4>& head,
 bool fits_run_case_thickness(double thickness);
 bool fits_run_case_mixture(double value);
 
-// Writes the creep table of sample `sample` (from 1) of `sample_values` (22 a
-// sample: 21 compliances in table order, then the strength) to `table_name`.
-void write_sample_creep_table(const platform::FixedText<255>& table_name,
-                              std::span<const double> sample_values, std::int32_t sample);
+// Writes the creep table of sample `sample` (from 1) of the sample values (22
+// a sample: 21 compliances in table order, then the strength) to `table_name`,
+// and notes in the cracking state where its values came from.
+void write_sample_creep_table(OptionArgs& args, const platform::FixedText<255>& table_name,
+                              std::int32_t sample);
 
 // One row of " 1.txt".
 struct CrackRecord {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/common/finite_input.h"
+#include "engine/common/history_header.h"
 #include "engine/common/node_count.h"
 #include "engine/common/project_files.h"
 #include "engine/cracking/cracking_channels.h"
@@ -23,6 +24,10 @@ namespace {
 constexpr int kMaxCases = 100000;
 constexpr int kHistoryDaysReserved = 27500;
 constexpr std::string_view kResultHeader = " No.  months     crack [in]   TC [ft/mile]";
+// The limits of a node's temperature as a history's field (one decimal) holds
+// them: a node at a limit is written rounded to the tenth.
+const double kColdestField = std::round(static_cast<double>(kAbsoluteZeroF) * 10.0) / 10.0;
+const double kHottestField = std::round(static_cast<double>(kHottestNodeF) * 10.0) / 10.0;
 
 const platform::Format& whole_record() {
   static const platform::Format f("(A255)");
@@ -179,29 +184,36 @@ void read_temperature_file(CrackingState& state, TemperatureHistory& history, in
       plain = plain && plain_field(record, col, col == 0 ? 4 : 2, 0, unused, true);
     for (std::size_t f = 0; plain && f < width; ++f)
       plain = plain_field(record, 10 + 6 * f, 6, 1, fields[f]);
-    if (plain) return true;
-    // The writer never writes asterisks, NaN or an infinity: a field holding
-    // one is a history that went wrong, not a number.
-    const auto corrupted_field = [&](std::size_t col, std::size_t w, const std::string& field) {
+    const auto corrupted_field = [&](std::size_t col, std::size_t w, const std::string& field,
+                                     std::string_view what) {
       history_corrupted("\"" + platform::unit_name(kHistoryReadUnit) + "\", line " +
                         std::to_string(platform::unit_line(kHistoryReadUnit)) + ", " + field +
-                        ": \"" + std::string(record.substr(col, w)) + "\" is not a number");
+                        ": \"" + std::string(record.substr(col, w)) + "\" " + std::string(what));
     };
-    if (record.substr(0, std::min<std::size_t>(record.size(), 10)).find('*') !=
-        std::string_view::npos)
-      corrupted_field(0, 10, "the date-hour stamp");
-    for (std::size_t f = 0; f < width; ++f) {
-      const std::size_t col = 10 + 6 * f;
-      if (col < record.size() && record.substr(col, 6).find('*') != std::string_view::npos)
-        corrupted_field(col, 6, "temperature " + std::to_string(f + 1));
+    const auto temperature = [](std::size_t f) { return "temperature " + std::to_string(f + 1); };
+    if (!plain) {
+      // The writer never writes asterisks, NaN or an infinity: a field holding
+      // one is a history that went wrong, not a number.
+      if (record.substr(0, std::min<std::size_t>(record.size(), 10)).find('*') !=
+          std::string_view::npos)
+        corrupted_field(0, 10, "the date-hour stamp", "is not a number");
+      for (std::size_t f = 0; f < width; ++f) {
+        const std::size_t col = 10 + 6 * f;
+        if (col < record.size() && record.substr(col, 6).find('*') != std::string_view::npos)
+          corrupted_field(col, 6, temperature(f), "is not a number");
+      }
+      const platform::ReadResult r =
+          platform::read_fixed_text(record, record_layout, stamp, record_fields);
+      if (r.status != platform::IoStatus::Ok)
+        platform::stop_on_unit_error(kHistoryReadUnit, platform::IoStatus::Error, r.error);
+      for (std::size_t f = 0; f < width; ++f)
+        if (!std::isfinite(fields[f]))
+          corrupted_field(10 + 6 * f, 6, temperature(f), "is not a number");
     }
-    const platform::ReadResult r =
-        platform::read_fixed_text(record, record_layout, stamp, record_fields);
-    if (r.status != platform::IoStatus::Ok)
-      platform::stop_on_unit_error(kHistoryReadUnit, platform::IoStatus::Error, r.error);
+    // Nor a temperature that no node can hold.
     for (std::size_t f = 0; f < width; ++f)
-      if (!std::isfinite(fields[f]))
-        corrupted_field(10 + 6 * f, 6, "temperature " + std::to_string(f + 1));
+      if (!(fields[f] >= kColdestField && fields[f] <= kHottestField))
+        corrupted_field(10 + 6 * f, 6, temperature(f), "is outside -459.67 to 1000 F");
     return true;
   };
   auto read_day = [&] {
@@ -243,9 +255,9 @@ void run_thermal_cracking_case(CrackingState& state, const platform::FixedText<2
   platform::open_unit(kRunFileUnit, project_file(work_directory, "doc-17a.dat").view(),
                       platform::OpenStatus::Old);
   platform::open_unit(kCrackResultUnit, project_file(work_directory, " 1.txt").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   platform::open_unit(kFitReportUnit, project_file(work_directory, "master-results.dat").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   platform::write_record(kCrackResultUnit, kResultHeader);
   platform::console_line(kResultHeader);
 

@@ -70,11 +70,15 @@ void run_vol_option(OptionArgs& args) {
   const std::int32_t years = args.cracking.analysis_integers[3];
   warn_long_design_life(years);
 
-  const auto minus_history = project_file(wd, "tmp\\minthermal.tmp");
-  const auto mean_history = project_file(wd, "tmp\\thermal.tmp");
-  const auto plus_history = project_file(wd, "tmp\\plusthermal.tmp");
-  for (const auto* h : {&minus_history, &mean_history, &plus_history})
-    write_default_history_header(*h);
+  // The histories of the mean less, at and plus its spread.
+  std::array<platform::FixedText<255>, 3> histories;
+  for (const ThicknessLevel& level :
+       ThicknessLevels(AnalysisRoad::Volumetric, args.analysis_code, t, d)) {
+    auto& history = histories[static_cast<std::size_t>(level.side + 1)];
+    history = project_file(wd, level.history);
+    write_default_history_header(history);
+  }
+  const auto& [minus_history, mean_history, plus_history] = histories;
 
   const CorrelationMatrix k = correlation_matrix();
   platform::write_list(kResultsUnit, "  correlation matrix");
@@ -89,7 +93,7 @@ void run_vol_option(OptionArgs& args) {
   for (const auto& row : values) write_fixed_checked(kResultsUnit, correlation_row, row);
 
   const auto run_file = project_file(wd, "doc-17a.dat");
-  platform::open_unit(kOptionRunFileUnit, run_file.view(), platform::OpenStatus::Replace);
+  platform::open_unit(kOptionRunFileUnit, run_file.view(), platform::OpenStatus::ReplaceOnClose);
   std::int32_t design_rows = 0;
   if (!(args.analysis_code[0] == "FLD") && !(args.analysis_code[0] == "DES")) {
     ensure_temperature_history(args.histories, wd, mean_history, t, spread);
@@ -112,7 +116,7 @@ void run_vol_option(OptionArgs& args) {
   require_finite(kOptionReadUnit, {&criterion, 1});
   platform::close_unit(kOptionReadUnit);
 
-  platform::open_unit(kOptionRunFileUnit, run_file.view(), platform::OpenStatus::Replace);
+  platform::open_unit(kOptionRunFileUnit, run_file.view(), platform::OpenStatus::ReplaceOnClose);
   const auto retained = [&](std::size_t r) {
     return std::fabs(p[r]) > static_cast<double>(0.001f);
   };

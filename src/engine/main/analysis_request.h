@@ -22,6 +22,7 @@ struct AnalysisRequest {
   std::array<double, 5> variable_deviations{};
   std::int32_t sample_count = 0;                    // "SPT" only
   std::vector<double> sample_values;                // 22 per sample, file order
+  std::vector<long> sample_lines;                   // the line of each sample value
 };
 
 }  // namespace engine

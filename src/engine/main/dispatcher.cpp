@@ -28,13 +28,19 @@ std::int32_t combination_count(std::int32_t levels, std::int32_t factors) {
 
 // The criterion that an earlier design run left in "criteria.txt", or the end
 // of the run when there is none.
-float read_design_criterion(const platform::FixedText<255>& work_directory) {
+float read_design_criterion(const platform::FixedText<255>& work_directory,
+                            const AnalysisCode& code) {
   static const platform::Format kCriteriaLayout("(I10,F12.1)");
   const auto name = project_file(work_directory, "criteria.txt");
   // Nothing else sets the criterion before the criteria option, so without
-  // the file there is none; the non-zero status tells the calling package.
+  // the file there is none; the non-zero status tells the calling package,
+  // and the second line a user who did not mean the criteria road.
   if (!platform::logical_file_exists(name.view()))
-    platform::stop_run(platform::kStopDecided, " You must run the design option first");
+    platform::stop_run(platform::kStopDecided,
+                       " You must run the design option first\n No \"" +
+                           std::string(name.trimmed()) + "\" for the codes " + quoted_codes(code) +
+                           " of \"input.dat\", which ask for the criteria road; a design run "
+                           "(\"DES\") writes it");
   std::int32_t month_key = 0;
   float design_criterion = 0.0f;
   platform::open_unit(kCriteriaUnit, name.view(), platform::OpenStatus::Old);
@@ -60,9 +66,14 @@ void dispatch_analysis(EngineRun& run, AnalysisRequest& rq) {
   std::vector<double> combination_cracking(static_cast<std::size_t>(cells), 0.0);
   float design_criterion = 0.0f;
 
+  // The criteria road compares every case with the criterion of an earlier
+  // design run: without one, nothing is simulated.
+  const AnalysisRoad road = analysis_road(code);
+  if (road == AnalysisRoad::Criteria) design_criterion = read_design_criterion(wd, code);
+
   // A deterministic thickness, or the job-mix road, needs the history of the
   // mean thickness before anything else.
-  if (rq.variable_deviations[0] < static_cast<double>(0.01f) || code[0] == "JMF") {
+  if (mean_thickness_alone(code, rq.variable_deviations[0])) {
     const auto history = project_file(wd, "tmp\\thermal.tmp");
     write_default_history_header(history);
     ensure_temperature_history(run.histories, wd, history, rq.variable_means[0], 0.0f,
@@ -70,9 +81,11 @@ void dispatch_analysis(EngineRun& run, AnalysisRequest& rq) {
   }
 
   run.cracking.analysis_integers = rq.analysis_integers;
+  run.cracking.sample_source = {std::string(project_file(wd, "input.dat").trimmed()),
+                                rq.sample_lines};
 
   platform::open_unit(kResultsUnit, project_file(wd, "res.txt").view(),
-                      platform::OpenStatus::Replace);
+                      platform::OpenStatus::ReplaceOnClose);
   platform::console_line(platform::format_list(rq.factor_count));
 
   if (code[1] != "SPT") {
@@ -89,14 +102,17 @@ void dispatch_analysis(EngineRun& run, AnalysisRequest& rq) {
                   rq.variable_means,    rq.variable_deviations,  rq.sample_values,
                   design_criterion,     rq.analysis_code,        wd,
                   run.cracking,         run.histories};
-  if (code[0] == "DES") {
-    run.run_design_option(args);
-  } else if (code[1] == "VOL" || code[1] == "vol") {
-    run.run_vol_option(args);
-    platform::close_unit(kResultsUnit);
-  } else {
-    design_criterion = read_design_criterion(wd);
-    run.run_criteria_option(args);
+  switch (road) {
+    case AnalysisRoad::Design:
+      run.run_design_option(args);
+      break;
+    case AnalysisRoad::Volumetric:
+      run.run_vol_option(args);
+      platform::close_unit(kResultsUnit);
+      break;
+    case AnalysisRoad::Criteria:
+      run.run_criteria_option(args);
+      break;
   }
 
   write_summary_files(wd, rq.factor_levels, combination_criteria, sample_keys, sample_results,
@@ -114,7 +130,7 @@ void write_summary_files(const platform::FixedText<255>& work_directory,
   // Reusing the results channel closes "res.txt" where an option left it open.
   const auto open = [&](std::string_view name) {
     platform::open_unit(kResultsUnit, project_file(work_directory, name).view(),
-                        platform::OpenStatus::Replace);
+                        platform::OpenStatus::ReplaceOnClose);
   };
 
   open("i2.dat");

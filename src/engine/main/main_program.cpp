@@ -11,6 +11,7 @@
 #include "engine/cracking/thermal_stress.h"
 #include "engine/main/dispatcher.h"
 #include "engine/main/engine_run.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/paths.h"
@@ -31,23 +32,23 @@ void require_finite(std::span<const double> values) { engine::require_finite(kIn
 // Two runs on one project would write over each other's files: the second one
 // stops before it writes anything. A project without its "tmp" folder takes no
 // lock; such a run stops at the first temperature history it needs, and the
-// checks before that still speak as they did.
-void lock_project(platform::FileLock& lock, const platform::FixedText<255>& work_directory) {
-  if (!platform::logical_file_exists(project_file(work_directory, "tmp").view())) return;
+// checks before that still speak as they did. False when another run holds it.
+bool lock_project(platform::FileLock& lock, const platform::FixedText<255>& work_directory) {
+  if (!platform::logical_file_exists(project_file(work_directory, "tmp").view())) return true;
   const auto name = project_file(work_directory, "tmp\\pavsim.lock");
   const std::filesystem::path path = platform::resolve_path(name.view());
   std::string why;
   switch (lock.acquire(path, &why)) {
     case platform::FileLock::Outcome::kHeld:
-      return;
+      return true;
     case platform::FileLock::Outcome::kBusy:
-      platform::stop_run(platform::kStopDecided, " Another run is using the project folder " +
-                                                     std::string(work_directory.trimmed()));
+      return false;
     case platform::FileLock::Outcome::kFailed:
-      platform::stop_run(platform::kStopIo, "File error: cannot open the lock file \"" +
-                                                std::string(name.trimmed()) + "\" (" +
-                                                path.string() + "): " + why);
+      break;
   }
+  platform::stop_run(platform::kStopIo, "File error: cannot open the lock file \"" +
+                                            std::string(name.trimmed()) + "\" (" +
+                                            path.string() + "): " + why);
 }
 
 // Where each record of "input.dat" ended, for the messages of the checks.
@@ -55,6 +56,7 @@ struct RequestLines {
   long integers = 0;
   long means = 0;
   long spreads = 0;
+  long samples = 0;  // the sample count of an "SPT" request
 };
 
 [[noreturn]] void refuse(long line, const std::string& problem) {
@@ -100,36 +102,66 @@ void check_mixture(double value, long line, const std::string& what) {
            what + " " + text_of(value) + " does not fit its field (F14.5) of \"doc-17a.dat\"");
 }
 
+const char* const kVariables[] = {"asphalt thickness", "air voids", "effective binder content",
+                                  "binder A", "binder VTS"};
+
+// A spread is a standard deviation: a negative one would move every case of a
+// spread to the other side of the mean.
+void check_spreads(std::span<const double> spreads, long line) {
+  for (std::size_t k = 0; k < spreads.size(); ++k)
+    if (spreads[k] < 0.0)
+      refuse(line, "spread " + text_of(spreads[k]) + " of the " + kVariables[k] +
+                       "; a spread is a standard deviation, 0 or more");
+}
+
+// The criteria road runs one case per creep-test sample: without one it would
+// report service lives of 0 years. It has a creep-table file for eight.
+void check_criteria_samples(const AnalysisRequest& rq, const RequestLines& lines) {
+  const auto& code = rq.analysis_code;
+  if (code[1] != "SPT" || rq.sample_count == 0)
+    refuse(1, "the codes " + quoted_codes(code) + " ask for the criteria road with " +
+                  std::to_string(rq.sample_count) +
+                  " creep-test samples; it runs one case per sample, so it needs the second code "
+                  "\"SPT\" and at least one sample, or the first code \"DES\" for the design "
+                  "road");
+  if (rq.sample_count > kMaxCriteriaSamples)
+    refuse(lines.samples, std::to_string(rq.sample_count) +
+                              " creep-test samples; the criteria road runs at most " +
+                              std::to_string(kMaxCriteriaSamples) + ", one case each");
+}
+
 // What the roads of the dispatcher will simulate and write, checked before any
-// of them runs: the thickness of every history they simulate, and the mixture
-// values of every case group they write.
+// of them runs: the creep-test samples of the criteria road, the thickness of
+// every history they simulate, and the mixture values of every case group they
+// write.
 void check_request(const AnalysisRequest& rq, const RequestLines& lines) {
   check_dates(rq, lines.integers);
   const auto& code = rq.analysis_code;
-  const bool design = code[0] == "DES";
-  const bool volumetric = !design && (code[1] == "VOL" || code[1] == "vol");
+  const AnalysisRoad road = analysis_road(code);
+  if (road == AnalysisRoad::Criteria) check_criteria_samples(rq, lines);
+  // The design road's case runs on the first sample of an "SPT" request.
+  if (road == AnalysisRoad::Design && code[1] == "SPT" && rq.sample_count == 0)
+    refuse(lines.samples, "0 creep-test samples; with the second code \"SPT\" the design case "
+                          "runs on the first sample, so it needs at least one");
   const double t = rq.variable_means[0];
-  const double d = rq.variable_deviations[0];
   check_thickness(t, lines.means, "asphalt thickness");
-  // The volumetric road and the criteria road of a spread run the thickness
-  // less and more its spread.
-  const bool spread_levels =
-      volumetric || (!design && !(d < static_cast<double>(0.01f) || code[0] == "JMF"));
-  if (spread_levels) {
-    check_thickness(t - d, lines.spreads, "asphalt thickness " + text_of(t) + " less its spread");
-    check_thickness(t + d, lines.spreads, "asphalt thickness " + text_of(t) + " plus its spread");
+  for (const ThicknessLevel& level :
+       ThicknessLevels(road, code, t, rq.variable_deviations[0])) {
+    if (level.side == 0) continue;  // the mean, above
+    check_thickness(level.thickness, lines.spreads,
+                    "asphalt thickness " + text_of(t) +
+                        (level.side < 0 ? " less its spread" : " plus its spread"));
   }
-  if (code[1] == "SPT" || !(design || volumetric)) return;  // creep tables, no mixture values
-  static const char* const kMixture[] = {"air voids", "effective binder content", "binder A",
-                                         "binder VTS"};
+  if (code[1] == "SPT" || road == AnalysisRoad::Criteria) return;  // no mixture values
+  const bool volumetric = road == AnalysisRoad::Volumetric;
   for (std::size_t k = 1; k < 5; ++k) {
     const double v = rq.variable_means[k];
-    check_mixture(v, lines.means, kMixture[k - 1]);
+    check_mixture(v, lines.means, kVariables[k]);
     // The spreads of A and VTS come from the binder-grade check, not from here.
     if (!volumetric || k > 2) continue;
     const double s = rq.variable_deviations[k];
-    check_mixture(v - s, lines.spreads, std::string(kMixture[k - 1]) + " less its spread");
-    check_mixture(v + s, lines.spreads, std::string(kMixture[k - 1]) + " plus its spread");
+    check_mixture(v - s, lines.spreads, std::string(kVariables[k]) + " less its spread");
+    check_mixture(v + s, lines.spreads, std::string(kVariables[k]) + " plus its spread");
   }
 }
 }  // namespace
@@ -165,7 +197,12 @@ AnalysisRequest read_analysis_request() {
     platform::read_list(kInputUnit, rq.variable_deviations[0]);
     require_finite({&rq.variable_deviations[0], 1});
     lines.spreads = platform::unit_line(kInputUnit);
+    check_spreads({&rq.variable_deviations[0], 1}, lines.spreads);
     platform::read_list(kInputUnit, rq.sample_count);
+    lines.samples = platform::unit_line(kInputUnit);
+    if (rq.sample_count < 0)
+      refuse(lines.samples,
+             std::to_string(rq.sample_count) + " creep-test samples; the count must be 0 or more");
     // One value per record. The list grows as values arrive, so a corrupt
     // count ends at the file's end instead of in a huge allocation.
     const std::int64_t values = kValuesPerSample * rq.sample_count;
@@ -174,6 +211,7 @@ AnalysisRequest read_analysis_request() {
       platform::read_list(kInputUnit, v);
       require_finite({&v, 1});
       rq.sample_values.push_back(v);
+      rq.sample_lines.push_back(platform::unit_line(kInputUnit));
     }
   } else {
     platform::read_list(kInputUnit, rq.variable_means);
@@ -182,6 +220,7 @@ AnalysisRequest read_analysis_request() {
     platform::read_list(kInputUnit, rq.variable_deviations);
     require_finite(rq.variable_deviations);
     lines.spreads = platform::unit_line(kInputUnit);
+    check_spreads(rq.variable_deviations, lines.spreads);
   }
   check_request(rq, lines);
   platform::close_unit(kInputUnit);
@@ -189,22 +228,33 @@ AnalysisRequest read_analysis_request() {
 }
 
 void main_program() {
-  EngineRun run = make_engine_run();
-  AnalysisRequest request = read_analysis_request();
-  platform::FileLock lock;
-  lock_project(lock, request.work_directory);
+  // After any run the progress file tells its outcome: 1 as the run starts,
+  // 9999 once every file is in place, -2 after a stop, whichever step stopped
+  // it. Only a run that finds its project in use leaves the file alone: it may
+  // be the progress file of the run that holds the project.
+  const platform::FixedText<256> progress = progress_file_name_from_arguments();
+  bool in_use = false;
   try {
+    EngineRun run = make_engine_run();
+    AnalysisRequest request = read_analysis_request();
+    platform::FileLock lock;
+    if (!lock_project(lock, request.work_directory)) {
+      in_use = true;
+      platform::stop_run(platform::kStopDecided, " Another run is using the project folder " +
+                                                     std::string(request.work_directory.trimmed()));
+    }
+    write_progress(progress, kStartMark, ProgressOpenFailure::kStop);
     dispatch_analysis(run, request);
-    // A signal after the loops' last look still ends the run as interrupted.
+    // A signal after the loops' last look still ends the run as interrupted,
+    // and a console that has not taken the run's last lines still fails it.
     platform::check_interrupt();
-  } catch (const platform::RunStop&) {
-    // The simulation marks its own stops; an interrupted cracking run is
-    // marked here, so a caller waiting for 9999 or -2 learns of it.
-    if (platform::interrupt_signal() != 0)
-      mark_progress_failed(progress_file_name_from_arguments());
+    platform::console_flush();
+    platform::close_all_units();
+    write_progress(progress, kEndMark, ProgressOpenFailure::kStop);
+  } catch (...) {
+    if (!in_use) mark_progress_failed(progress);
     throw;
   }
-  platform::close_all_units();
 }
 
 }  // namespace engine

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     }
   }
   platform::ignore_file_size_signal();
+  platform::ignore_broken_pipe_signal();
   platform::catch_interrupts();
   platform::set_command_line(argc, argv);
   return platform::run_program([] { engine::main_program(); });

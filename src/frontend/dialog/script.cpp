@@ -38,6 +38,12 @@ std::string WithArticle(const std::string& noun) {
   return (vowel ? "an " : "a ") + noun;
 }
 
+// Columns a line of UTF-8 text takes: one per character.
+std::size_t Columns(std::string_view text) {
+  const auto starts_character = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), starts_character));
+}
+
 bool ToInt(std::string_view token, int& value) {
   if (token.empty()) return false;
   const char* first = token.data();
@@ -309,13 +315,21 @@ void ScriptRunner::ReportMessages(const Host& host) {
   const auto& shown = host.messages();
   for (; reported_ < shown.size(); ++reported_) {
     if (report_ == nullptr || (reported_ < expected_.size() && expected_[reported_])) continue;
-    // One line each; a line break of the text shows as \n.
-    std::string text = shown[reported_].text;
-    for (std::size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "\\n");
-    *report_ << "tervon: " << script_.name;
-    if (action_line_ > 0) *report_ << ":" << action_line_;
-    *report_ << ": message \"" << platform::printable(shown[reported_].title)
-             << "\": " << platform::printable(text) << "\n";
+    std::string head = "tervon: " + script_.name;
+    if (action_line_ > 0) head += ":" + std::to_string(action_line_);
+    head += ": message \"" + platform::printable(shown[reported_].title) + "\": ";
+    *report_ << head;
+    // The lines of the text as the box shows them, each after the first
+    // indented under it.
+    const std::string indent(Columns(head), ' ');
+    const std::string_view text = shown[reported_].text;
+    for (std::size_t start = 0;;) {
+      const std::size_t end = text.find('\n', start);
+      *report_ << platform::printable(text.substr(start, end - start)) << '\n';
+      if (end == std::string_view::npos) break;
+      start = end + 1;
+      if (start < text.size() && text[start] != '\n') *report_ << indent;
+    }
   }
 }
 

@@ -182,6 +182,26 @@ const LoopCase kLoopCases[] = {
        EXPECT_FALSE(fs::exists(p.project() / ".crl"));
        EXPECT_FALSE(fs::exists(p.project() / ".tem"));
      }},
+    // 9999 tells a caller that the new history is complete: it is written only
+    // once the history is in place. A progress file that cannot take it (a
+    // folder put in its place during the run) finds the new history there.
+    {"EndMarkFollowsTheHistoryIntoPlace",
+     [](InputText&, TempProject& p, ScriptedSteps& s) {
+       TempProject::write(p.project() / "tmp" / "thermal.tmp", "earlier history\n");
+       const fs::path progress = p.root() / "progress.tmp";
+       s.on_solved = [progress](engine::ClimateRun& run) {
+         if (run.day_index == 2 && !fs::is_directory(progress)) {
+           fs::remove(progress);
+           fs::create_directory(progress);
+         }
+       };
+     },
+     [](const TempProject& p, const ScriptedSteps&, const RunResult& r) {
+       EXPECT_EQ(r.status, platform::kStopIo);
+       EXPECT_NE(r.message.find("progress.tmp"), std::string::npos) << r.message;
+       EXPECT_EQ(lines_of(file(p, "tmp/thermal.tmp")).size(), 49u);
+       EXPECT_EQ(std::distance(fs::directory_iterator(p.project() / "tmp"), {}), 1);
+     }},
     {"GradientExtremesInModeZero",
      [](InputText& in, TempProject&, ScriptedSteps& s) {
        set_mode(in, '0');
@@ -290,12 +310,42 @@ const LoopCase kLoopCases[] = {
      },
      [](const TempProject& p, const ScriptedSteps& s, const RunResult& r) {
        EXPECT_EQ(r.status, platform::kStopDecided);
+       // The limit, 12 sqrt(2 k dt / (rho c)) inches with k = 0.67, rho c = 148 x 0.23 and
+       // dt = 0.5 hours, is 1.68354167.
        EXPECT_EQ(r.message,
-                 " Grid criterion not met in 1 layer(s): time step too large for the node spacing");
+                 " Grid criterion not met in 1 layer(s): time step too large for the node spacing\n"
+                 " \"C:\\proj\\input.tmp\", layer 1 \"Asphalt\" (4.0 inches thick, node spacing 1.0 "
+                 "inches): a time step of 1.0 hours needs a node spacing above 1.6835417 inches");
        EXPECT_EQ(s.log, "M");
        EXPECT_EQ(file(p, "../progress.tmp"), "  -2\n");
        EXPECT_EQ(file(p, "tmp/thermal.tmp"), "earlier history\n");
        EXPECT_EQ(std::distance(fs::directory_iterator(p.project() / "tmp"), {}), 1);
+     }},
+    // A thin, conductive second bound layer fails inside and where it meets the
+    // asphalt: 12 sqrt(2 k dt / (rho c)) = 2.68328 inches with k = 10, rho c = 20,
+    // dt = 0.05; the pair bears (m1 + m2) / (k1 + k2) = 0.0742216 hours, with
+    // m = rho c dz^2 (dz in feet).
+    {"GridFailureAtAnInterface",
+     [](InputText& in, TempProject&, ScriptedSteps&) {
+       in.header.replace(in.header.rfind("1 0\n"), 4, "2 0\n");
+       in.record9 = "3 9 0.1 1\n";
+       in.layers = climate_test::asphalt_layer(4.0, 5) +
+                   "'ATB',2,2,6,'Material,Thickness,Nodal spacing,Last Node'\n100,'Unit Weight'\n"
+                   "10,'Thermal Conductivity'\n0.2,'Heat Capacity'\n" +
+                   climate_test::soil_layer("Base", 8.0, 2.0, 10);
+       in.nodes += "50 0\n";
+     },
+     [](const TempProject&, const ScriptedSteps&, const RunResult& r) {
+       EXPECT_EQ(r.status, platform::kStopDecided);
+       const std::string file = " \"C:\\proj\\input.tmp\", ";
+       EXPECT_EQ(r.message,
+                 " Grid criterion not met in 2 layer(s): time step too large for the node spacing\n" + file +
+                     "layer 1 \"Asphalt\" (4.0 inches thick, node spacing 1.0 inches) over layer 2 \"ATB\" "
+                     "(2.0 inches thick, node spacing 2.0 inches): where they meet, their node spacings bear a "
+                     "time step of at most 0.0742216 hours, not 0.1\n" +
+                     file +
+                     "layer 2 \"ATB\" (2.0 inches thick, node spacing 2.0 inches): a time step of 0.1 hours "
+                     "needs a node spacing above 2.6832817 inches");
      }},
 };
 

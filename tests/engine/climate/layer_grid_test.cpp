@@ -14,7 +14,9 @@
 
 #include "climate_test_support.h"
 #include "engine/climate/temperature_history_file.h"
+#include "engine/climate/heat_conduction.h"
 #include "engine/common/node_count.h"
+#include "frontend/engine_input.h"
 #include "platform/stop.h"
 #include "synthetic_input/front_end_input.h"
 
@@ -330,6 +332,41 @@ TEST(LayerGrid, FrontEndGridsFeedTheHistoryReader) {
     EXPECT_GE(fields, even_inches ? wanted - 1 : wanted);
     project.clear_console();
   }
+}
+
+// tervon refuses a thickness whose grid the time step cannot bear before it
+// writes anything. Over the thicknesses it may write, the engine's own check on
+// the file it would write agrees: every structure tervon accepts passes, every
+// one it refuses for the grid fails. The limit its message names is
+// 12 sqrt(2 k dt / (rho c)) = 0.53238263 inches (k = 0.67, rho c = 148 x 0.23,
+// dt = 0.05 hours, in single precision).
+TEST(LayerGrid, FrontEndRefusesTheGridsTheEngineRefuses) {
+  TempProject project;
+  int refused = 0;
+  for (int hundredths = 25; hundredths <= 4890; hundredths += hundredths < 200 ? 1 : 10) {
+    const double t = hundredths / 100.0;
+    SCOPED_TRACE("thickness " + std::to_string(t));
+    const tervon::StructureLimit limit = tervon::CheckFrontEndStructure(t).limit;
+    ASSERT_TRUE(limit == tervon::StructureLimit::None || limit == tervon::StructureLimit::Grid);
+    synthetic_input::FrontEndInput input;
+    input.asphalt_thickness = t;
+    input.directory = "C:\\proj\\";
+    input.daily_form = true;
+    input.max_day_blocks = 1;  // the grid does not depend on the days
+    auto [run, outcome] =
+        climate_test::read_input(project, synthetic_input::front_end_input_text(input), static_cast<float>(t));
+    ASSERT_EQ(outcome.status, 0) << outcome.message;
+    engine::setup_layer_grid(*run);
+    engine::check_grid_criterion(*run);
+    EXPECT_EQ(run->grid_failure_count > 0, limit == tervon::StructureLimit::Grid);
+    refused += limit == tervon::StructureLimit::Grid;
+    project.clear_console();
+  }
+  EXPECT_EQ(refused, 29);  // 0.25 to 0.53 inches
+  const double thinnest = tervon::ThinnestGridAsphalt();
+  EXPECT_NEAR(thinnest, 0.53238263, 1e-8);
+  EXPECT_EQ(tervon::CheckFrontEndStructure(thinnest * (1 + 1e-5)).limit, tervon::StructureLimit::None);
+  EXPECT_EQ(tervon::CheckFrontEndStructure(thinnest * (1 - 1e-5)).limit, tervon::StructureLimit::Grid);
 }
 
 // ---------------------------------------------------------------- limits and repeatability

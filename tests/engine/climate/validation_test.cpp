@@ -263,7 +263,7 @@ TEST(RunClimateSimulation, AStopInTheDayLoopLeavesTheOlderHistory) {
     std::function<void(engine::ClimateRun&)> plant;
     std::string message;  // {P}: the project folder
     int status = 1;
-    const char* full_file = nullptr;  // a result file that goes to /dev/full
+    const char* full_file = nullptr;  // a result file whose temporary goes to /dev/full
   };
   const Case cases[] = {
       {"a step stops", [](engine::ClimateRun&) { platform::stop_run(1, "stopped"); }, "stopped"},
@@ -276,8 +276,8 @@ TEST(RunClimateSimulation, AStopInTheDayLoopLeavesTheOlderHistory) {
        "Output error in \"C:\\proj\\.wat\", day 2, node 2: 10000.0 cannot be written as "
        "F6.3"},
       {"the drainage report cannot be written out", [](engine::ClimateRun&) {},
-       "File error: cannot write \"C:\\proj\\.drn\" ({P}/.drn): No space left on device", 2,
-       ".drn"},
+       "File error: cannot write \"C:\\proj\\.drn\" ({P}/.drn.part): No space left on device", 2,
+       ".drn.part"},
   };
   class PlantingSteps final : public climate_test::ForwardedSteps {
    public:

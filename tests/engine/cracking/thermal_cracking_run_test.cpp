@@ -279,6 +279,16 @@ TEST(ThermalCrackingRun, ReadingTheTemperatureHistory) {
        " \"c:\\h.tmp\", line 3, temperature 5: \"******\" is not a number\n"},
       {"a stamp of asterisks", spoiled(0, "****"), 1, 0, 4,
        " \"c:\\h.tmp\", line 3, the date-hour stamp: \"****010101\" is not a number\n"},
+      // no node is colder than absolute zero or hotter than 1000 F, nor the
+      // tenth that a field rounds it to
+      {"1e30", spoiled(22, "  1e30"), 1, 0, 4,
+       " \"c:\\h.tmp\", line 3, temperature 3: \"  1e30\" is outside -459.67 to 1000 F\n"},
+      {"below absolute zero", spoiled(28, "-459.8"), 1, 0, 4,
+       " \"c:\\h.tmp\", line 3, temperature 4: \"-459.8\" is outside -459.67 to 1000 F\n"},
+      {"the limits as fields hold them", spoiled(16, "-459.7"), 0, 1},
+      {"1000.0", spoiled(16, "1000.0"), 0, 1},
+      {"above 1000 F, in the dropped field", spoiled(16, "1000.1"), 1, 0, 4,
+       " \"c:\\h.tmp\", line 3, temperature 2: \"1000.1\" is outside -459.67 to 1000 F\n"},
       {"CRLF", history_text(48, 2, 5, cooling, "\r\n"), 0, 2},
       {"more records than the header", history_text(48, 3, 5, cooling), 0, 2},
       // records of 3 fields where 5 are read: the missing ones read 0
@@ -315,7 +325,7 @@ TEST(ThermalCrackingRun, ReadingTheTemperatureHistory) {
 TEST(ThermalCrackingRun, HistoryFieldsReadAsTheFixedColumnReaderReadsThem) {
   // plain fields are read by hand; others go to the platform's reader
   const char* fields[] = {"  12.5", " -0.05", "   125", "  -125", "1 2.5 ", "+12.5 ", " 12.25",
-                          "   .5 ", "  -0.0", "      ", "1.25E1", "  12.5\t", "-.0001", "999999", "  1-2 "};
+                          "   .5 ", "  -0.0", "      ", "1.25E1", "  12.5\t", "-.0001", "  9999", "  1-2 "};
   static const platform::Format layout("(I4,3I2,12F6.1)");
   for (const char* f : fields) {
     std::string text = " 24 3 2.0 0.0\n";

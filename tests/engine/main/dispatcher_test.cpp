@@ -209,25 +209,28 @@ TEST(DispatchAnalysis, CriterionThatIsNotFiniteStops) {
   }
 }
 
-TEST(DispatchAnalysis, MissingCriterionStopsAndKeepsEarlierSummaries) {
+// Without the criterion of a design run the criteria road stops before it
+// simulates, checks or writes anything, and says what it looked for.
+TEST(DispatchAnalysis, MissingCriterionStopsBeforeAnything) {
   TempDrive drive;
   drive.write("proj/res.txt", "an earlier result\n");
   drive.write("proj/i2.dat", " 1 2.0\n");
   Doubles d;
   engine::EngineRun run = d.run();
-  auto rq = request("JMF", "   ", 1.0);
-  rq.variable_deviations[0] = 1.0;
-  drive.write("proj/tmp/thermal.tmp", " 8760 5 4. 0.\n");
+  auto rq = request("JMF", "SPT", 0.0);
   engine_test::ConsoleCapture console;
   EXPECT_EQ(engine_test::stop_status([&] { engine::dispatch_analysis(run, rq); }),
             platform::kStopDecided);
-  EXPECT_EQ(console.text(), " 5\n You must run the design option first\n");
-  EXPECT_EQ(d.log, (std::vector<std::string>{"pg"}));
-  EXPECT_EQ(drive.read("proj/res.txt"), "");
+  EXPECT_EQ(console.text(),
+            " You must run the design option first\n No \"c:\\proj\\criteria.txt\" for the codes "
+            "\"JMF\" and \"SPT\" of \"input.dat\", which ask for the criteria road; a design run "
+            "(\"DES\") writes it\n");
+  EXPECT_TRUE(d.log.empty());
+  EXPECT_EQ(drive.read("proj/res.txt"), "an earlier result\n");
+  EXPECT_FALSE(drive.exists("proj/res.txt.part"));
   EXPECT_EQ(drive.read("proj/i2.dat"), " 1 2.0\n");
-  EXPECT_FALSE(drive.exists("proj/i_criteria.dat"));
-  EXPECT_FALSE(drive.exists("proj/tc240.dat"));
-  EXPECT_FALSE(drive.exists("proj/criteria.txt"));
+  for (const char* f : {"proj/i_criteria.dat", "proj/tc240.dat", "proj/criteria.txt", "proj/tmp"})
+    EXPECT_FALSE(drive.exists(f)) << f;
 }
 
 TEST(DispatchAnalysis, SummaryFromWhatTheOptionFilled) {

@@ -1,13 +1,21 @@
 #include "engine/main/main_program.h"
 
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/temp_project.h"
+#include "platform/console.h"
+#include "platform/signals.h"
+#include "platform/stop.h"
 
 namespace {
 
@@ -25,11 +33,14 @@ TEST(ReadAnalysisRequest, SampleRoad) {
     std::string input;
     int count;
     std::size_t values;
+    std::vector<long> lines;  // of the first and the last value
   };
   const Case cases[] = {
-      {"N = 2", "JMFSPT\n2001 2 3 20\n4.25 extra\n0.5\n2\n" + spt_records(44), 2, 44},
-      {"N = 0", "JMFSPT\n2001 2 3 20\n4.25\n0.5\n0\nnot a number\n", 0, 0},
-      {"N = -3", "JMFSPT\n2001 2 3 20\n4.25\n0.5\n-3\n", -3, 0},
+      {"N = 2", "JMFSPT\n2001 2 3 20\n4.25 extra\n0.5\n2\n" + spt_records(44), 2, 44, {6, 49}},
+      {"N = 1 after blank lines", "JMFSPT\n2001 2 3 20\n4.25\n0.5\n1\n\n\n" + spt_records(22), 1,
+       22, {8, 29}},
+      {"N = 1 on the design road", "DESSPT\n2001 2 3 20\n4.25\n0.5\n1\n" + spt_records(22), 1,
+       22, {6, 27}},
   };
   for (const auto& c : cases) {
     TempDrive drive;
@@ -37,7 +48,7 @@ TEST(ReadAnalysisRequest, SampleRoad) {
     drive.write("proj/input.dat", c.input);
     const auto rq = engine::read_analysis_request();
     EXPECT_EQ(rq.work_directory.str(), "c:\\proj\\") << c.what;
-    EXPECT_EQ(rq.analysis_code[0], "JMF");
+    EXPECT_EQ(rq.analysis_code[0], c.input.substr(0, 3));
     EXPECT_EQ(rq.analysis_code[1], "SPT");
     EXPECT_EQ(rq.analysis_integers, (std::array<std::int32_t, 4>{2001, 2, 3, 20}));
     EXPECT_EQ(rq.variable_means, (std::array<double, 5>{4.25, 0, 0, 0, 0})) << c.what;
@@ -45,6 +56,10 @@ TEST(ReadAnalysisRequest, SampleRoad) {
     EXPECT_EQ(rq.sample_count, c.count) << c.what;
     ASSERT_EQ(rq.sample_values.size(), c.values) << c.what;
     for (std::size_t i = 0; i < c.values; ++i) EXPECT_EQ(rq.sample_values[i], i + 1.5);
+    ASSERT_EQ(rq.sample_lines.size(), c.values) << c.what;
+    if (c.values > 0) {
+      EXPECT_EQ((std::vector<long>{rq.sample_lines.front(), rq.sample_lines.back()}), c.lines);
+    }
   }
 }
 
@@ -58,8 +73,8 @@ TEST(ReadAnalysisRequest, MeansRoad) {
   };
   const Case cases[] = {
       {"extra lines", "c:\\proj\\", "proj/input.dat", "DESVOL", "VOL"},
-      {"shifted code", "c:\\proj\\", "proj/input.dat", "JMF SPT", " SP"},
-      {"lower case", "c:\\proj\\", "proj/input.dat", "JMFspt", "spt"},
+      {"shifted code", "c:\\proj\\", "proj/input.dat", "DES SPT", " SP"},
+      {"lower case", "c:\\proj\\", "proj/input.dat", "DESspt", "spt"},
       {"short code line", "c:\\proj\\", "proj/input.dat", "DES", ""},
       {"glued name", "c:\\proj", "projinput.dat", "DESVOL", "VOL"},
   };
@@ -141,14 +156,15 @@ TEST(ReadAnalysisRequest, ValuesThatAreNotFiniteStop) {
   }
 }
 
-// The real executable on a project whose road needs no routine still to come:
-// "SPT" skips the binder check, a spread of 1.0 the simulation, and without
-// "criteria.txt" the criteria road stops before its option.
+// The real executable on a criteria request of a project without
+// "criteria.txt": it stops before anything is simulated or written.
 TEST(PavsimExecutable, StopsWithoutDesignCriterion) {
   TempDrive drive;
   drive.write("directory.txt", "c:\\proj\\\r\n");
-  drive.write("proj/input.dat", "   SPT\n2001 1 1 20\n4.0\n1.0\n0\n");
-  FILE* p = popen("'" PAVSIM_EXECUTABLE "' 2>&1", "r");
+  drive.write("proj/input.dat", "   SPT\n2001 1 1 20\n4.0\n0.0\n1\n" + spt_records(22));
+  const std::string command =
+      "cd '" + drive.path("").string() + "' && '" PAVSIM_EXECUTABLE "' 2>&1";
+  FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string output;
   char buf[256];
@@ -156,11 +172,71 @@ TEST(PavsimExecutable, StopsWithoutDesignCriterion) {
   const int status = pclose(p);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(output, " 5\n You must run the design option first\n");
-  EXPECT_TRUE(drive.exists("proj/res.txt"));
-  EXPECT_EQ(drive.read("proj/res.txt"), "");
-  EXPECT_FALSE(drive.exists("proj/i2.dat"));
-  EXPECT_FALSE(drive.exists("proj/tmp"));
+  EXPECT_EQ(output,
+            " You must run the design option first\n No \"c:\\proj\\criteria.txt\" for the codes "
+            "\"   \" and \"SPT\" of \"input.dat\", which ask for the criteria road; a design run "
+            "(\"DES\") writes it\n");
+  for (const char* f : {"proj/res.txt", "proj/i2.dat", "proj/tmp"})
+    EXPECT_FALSE(drive.exists(f)) << f;
+  EXPECT_EQ(drive.read("progress.tmp"), "  -2\n");
+}
+
+// A signal that comes between a pause's look at the interrupt flag and its
+// wait (the hook sends it there) ends the wait all the same: the run stops as
+// interrupted, with the progress file at -2. The pause is that of a
+// temperature history cut short; standard input stays open, as a terminal
+// that nobody types at.
+TEST(PavsimRun, AnInterruptBeforeThePauseWaitsEndsIt) {
+  TempDrive drive;
+  drive.write("directory.txt", "c:\\proj\\\n");
+  drive.write("proj/input.dat", "DES   \n2004 8 1 20\n6.0 4.0 11.0 10.98 -3.68\n0 0 0 0 0\n");
+  drive.write("proj/tmp/thermal.tmp", " 2400 6 6.0 0.0\n");
+  int console[2], keyboard[2];
+  ASSERT_EQ(pipe(console), 0);
+  ASSERT_EQ(pipe(keyboard), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(keyboard[0], STDIN_FILENO);
+    dup2(console[1], STDOUT_FILENO);
+    for (const int fd : {console[0], console[1], keyboard[0], keyboard[1]}) close(fd);
+    if (chdir(drive.path("").c_str()) != 0) _exit(127);
+    std::signal(SIGINT, SIG_DFL);
+    platform::catch_interrupts();
+    platform::detail::pause_wait_hook = [] { std::raise(SIGINT); };
+    const int status = platform::run_program([] { engine::main_program(); });
+    std::cout.flush();
+    _exit(status);
+  }
+  close(console[1]);
+  close(keyboard[0]);
+  // The console closes when the run ends; a wait that missed the signal keeps
+  // it open.
+  std::string output;
+  bool ended = false;
+  pollfd ready{console[0], POLLIN, 0};
+  for (int idle = 0; !ended && idle < 600;) {
+    if (poll(&ready, 1, 100) == 0) {
+      ++idle;
+      continue;
+    }
+    char buf[4096];
+    const ssize_t n = read(console[0], buf, sizeof buf);
+    if (n > 0) output.append(buf, static_cast<std::size_t>(n));
+    ended = n <= 0;
+  }
+  if (!ended) kill(pid, SIGKILL);
+  close(keyboard[1]);
+  close(console[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(ended) << "the pause still waits:\n" << output;
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT) << output;
+  EXPECT_NE(output.find(" and rerun your program to generate these files\n Run interrupted\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(drive.read("progress.tmp"), "  -2\n");
 }
 
 }  // namespace

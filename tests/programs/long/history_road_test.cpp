@@ -1,4 +1,4 @@
-// pavsim's job-mix road on a demo project (tervon-mkdemo, a "tmp" folder,
+// pavsim's history of a deterministic thickness on a demo project (tervon-mkdemo, a "tmp" folder,
 // write_synthetic_input for 6 inches and two years: 740 days),
 // through the whole climate simulation: its console marks,
 // the temperature history and the drainage report, twice byte for byte.
@@ -51,7 +51,7 @@ DemoRun demo_run(const fs::path& root) {
                 .status,
             0);
   testing_support::write_file(project / "input.dat",
-                              "JMF   \n2004 8 1 2\n6.0 0.0 0.0 -0.5 0.1\n1.0 0.0 0.0 0.0 0.0\n");
+                              "DES   \n2004 8 1 2\n6.0 0.0 0.0 -0.5 0.1\n0.0 0.0 0.0 0.0 0.0\n");
   DemoRun r{shell("cd '" + project.string() + "' && PAVSIM_DRIVE_C='" + drive.string() + "' '" +
                   PAVSIM_EXECUTABLE + q),
             project};
@@ -73,7 +73,8 @@ TEST(HistoryRoad, SimulatesTheDemoProject) {
   EXPECT_LT(at(" 5"), static_cast<long>(console.size())) << a.engine.output;
 
   const auto read = [](const fs::path& p) { return testing_support::read_file(p); };
-  EXPECT_EQ(read(a.project / "progress.tmp"), "9999\n");
+  // The progress file tells the run's outcome, not the simulation's.
+  EXPECT_EQ(read(a.project / "progress.tmp"), "  -2\n");
   for (const char* name : {"tmp/thermal.tmp", ".drn", "progress.tmp"})
     EXPECT_EQ(read(a.project / name), read(b.project / name)) << name;
   EXPECT_NE(read(a.project / ".drn").find("EVALUATION OF DRAIANGE DESIGN"), std::string::npos);

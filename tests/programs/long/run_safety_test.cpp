@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -80,19 +81,24 @@ struct Engine {
   int out;
   int answer = -1;
   std::string console;
-  Engine(const fs::path& cwd, const Project& p, bool keyboard = false) {
+  // `test_signal`: PAVSIM_TEST_SIGNAL, a signal raised at a chosen write.
+  Engine(const fs::path& cwd, const Project& p, bool keyboard = false,
+         const std::string& test_signal = "") {
     int fds[2], keys[2] = {-1, -1};
     EXPECT_EQ(pipe(fds), 0);
     if (keyboard) {
       EXPECT_EQ(pipe2(keys, O_CLOEXEC), 0);  // no other child keeps it open
     }
     const std::string env = "PAVSIM_DRIVE_C=" + p.drive.string();
+    const std::string hook = "PAVSIM_TEST_SIGNAL=" + test_signal;
     if ((pid = fork()) == 0) {
       for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
       dup2(fds[1], 1), dup2(fds[1], 2), dup2(keyboard ? keys[0] : open("/dev/null", O_RDONLY), 0);
       if (keyboard) close(keys[1]);
       char* const argv[] = {const_cast<char*>(PAVSIM_EXECUTABLE), nullptr};
-      char* const envp[] = {const_cast<char*>(env.c_str()), nullptr};
+      char* const envp[] = {const_cast<char*>(env.c_str()),
+                            test_signal.empty() ? nullptr : const_cast<char*>(hook.c_str()),
+                            nullptr};
       if (chdir(cwd.c_str()) == 0) execve(argv[0], argv, envp);
       _exit(127);
     }
@@ -207,14 +213,90 @@ TEST(RunSafety, InterruptedRunsStopCleanly) {
       EXPECT_TRUE(read_file(p.folder / "tmp/thermal.tmp") == kept);
       p.files();  // no temporary left
 
-      // A rerun that finds the history complete does not simulate.
+      // A rerun that finds the history complete does not simulate, and its
+      // progress file tells its own outcome.
       Engine rerun(p.folder, p);
       EXPECT_EQ(rerun.finish(), 0) << rerun.console;
-      Files want = reference;
-      if (cracking) want["progress.tmp"] = "  -2\n";
-      EXPECT_EQ(differing(p.files(), want), std::vector<std::string>{});
+      EXPECT_EQ(differing(p.files(), reference), std::vector<std::string>{});
     }
   }
+}
+
+// A stopped run leaves each file as it was or complete: a signal at chosen
+// moments of the cracking run and after it (raised by the engine at a chosen
+// write), and the system's own stops before the option, leave every older
+// result file that the run had not completed before the stop, and no
+// temporary; a rerun then writes what an unbroken run writes.
+TEST(RunSafety, StopsLeaveOlderOrCompleteFiles) {
+  TempDir dir;
+  const Project p(dir / "r");
+  {
+    Engine first(p.folder, p);
+    ASSERT_EQ(first.finish(), 0) << first.console;
+  }
+  const Files reference = p.files();
+  const std::string request = read_file(p.folder / "input.dat");
+  const std::vector<std::string> results = {"doc-17a.dat", "master-gen.dat", " 1.txt",
+                                            "master-results.dat", "criteria.txt", "res.txt",
+                                            "i2.dat", "i_criteria.dat", "tc240.dat"};
+  // The writes of " 1.txt": its heading, a row a month, its closing record.
+  const auto rows = static_cast<long>(std::count(reference.at(" 1.txt").begin(),
+                                                 reference.at(" 1.txt").end(), '\n')) - 5;
+  struct Stop {
+    std::string what;
+    std::string at;  // PAVSIM_TEST_SIGNAL without the signal; none for the system's stops
+    std::size_t completed;  // results, in the order above, the run completes before it
+    std::string input = "";  // instead of the request
+    std::string says = " Run interrupted\n";
+  };
+  std::vector<Stop> stops;
+  for (const int sig : {SIGINT, SIGTERM}) {
+    const std::string s = std::to_string(sig) + " ";
+    const Stop moments[] = {
+        {"the cracking run's first write", s + "1  1.txt", 1},
+        {"its creep table", s + "5 master-gen.dat", 1},
+        {"its fit report", s + "1 master-results.dat", 2},
+        {"its rows", s + std::to_string(rows / 2) + "  1.txt", 2},
+        {"its closing record", s + std::to_string(rows + 2) + "  1.txt", 2},
+        {"the criterion after it", s + "1 criteria.txt", 4},
+        {"the last summary", s + "1 tc240.dat", 8},
+    };
+    for (Stop m : moments) {
+      m.what = std::string(strsignal(sig)) + " at " + m.what;
+      stops.push_back(m);
+    }
+  }
+  stops.push_back({"a binder grade out of range", "", 0,
+                   "DES\n2004 8 1 200\n6.0 4.0 11.0 20.0 -3.68\n0.0 0.5 0.5 0.0 0.0\n",
+                   " Check your PG grade\n"});
+  std::string criteria_request = "JMFSPT\n2004 8 1 200\n6.0\n0.0\n1\n";
+  for (int v = 1; v <= 22; ++v) criteria_request += std::to_string(v) + ".5\n";
+  stops.push_back({"a criteria request without criteria.txt", "", 0, criteria_request,
+                   " You must run the design option first\n"});
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(stop.what);
+    Files want = reference;
+    want["progress.tmp"] = "  -2\n";
+    for (std::size_t k = stop.completed; k < results.size(); ++k) {
+      want[results[k]] = "older " + results[k] + "\n";
+      testing_support::write_file(p.folder / results[k], want[results[k]]);
+    }
+    if (!stop.input.empty()) testing_support::write_file(p.folder / "input.dat", stop.input);
+    if (stop.input.starts_with("JMF")) {
+      fs::remove(p.folder / "criteria.txt");
+      want.erase("criteria.txt");
+    }
+    want["input.dat"] = read_file(p.folder / "input.dat");
+    Engine e(p.folder, p, false, stop.at);
+    const int sig = stop.at.empty() ? 0 : std::stoi(stop.at);
+    EXPECT_EQ(e.finish(), sig != 0 ? 128 + sig : 1) << e.console;
+    EXPECT_NE(e.console.find(stop.says), std::string::npos) << e.console;
+    EXPECT_EQ(differing(p.files(), want), std::vector<std::string>{});
+    testing_support::write_file(p.folder / "input.dat", request);
+  }
+  Engine rerun(p.folder, p);
+  EXPECT_EQ(rerun.finish(), 0) << rerun.console;
+  EXPECT_EQ(differing(p.files(), reference), std::vector<std::string>{});
 }
 
 // The engine asks the user to press Ctrl-C at its pause (a thicker layer than
