@@ -216,7 +216,7 @@ TEST(DesignRoad, HistoryModeZeroWritesTheNodeFiles) {
   fs::remove(kProject / "tmp" / "thermal.tmp");
   const Outcome o = pavsim();
   ASSERT_EQ(o.status, 0) << o.output;
-  EXPECT_EQ(project_file("res.txt"), "       240      1476.4\n");
+  EXPECT_EQ(project_file("res.txt"), "       240      1493.1\n");
   const struct {
     const char* name;
     std::size_t lines, width;  // a line: I4, then the nodes' fields
@@ -248,7 +248,7 @@ TEST(DesignRoad, TheReadmeWorkedExample) {
   ASSERT_EQ(design.status, 0) << design.output;
   EXPECT_TRUE(fs::exists(project / "mysite.clm"));
   EXPECT_EQ(read_file(root / "out" / "mysite" / "drive" / "check.txt"), "100");
-  EXPECT_NE(design.output.find("\n    1  240       2.8    1400.1\n"), std::string::npos) << design.output;
+  EXPECT_NE(design.output.find("\n    1  240       2.8    1410.4\n"), std::string::npos) << design.output;
   EXPECT_EQ(shown_lines(read_file(project / "res.txt")), shown_lines(example("worked-design-res.txt")));
   EXPECT_EQ(read_file(project / "criteria.txt"), read_file(project / "res.txt"));
 
@@ -259,7 +259,7 @@ TEST(DesignRoad, TheReadmeWorkedExample) {
       (root / "out" / "mysite" / "drive").string() + "' bash -e ../../../criteria.sh 2>&1");
   ASSERT_EQ(criteria.status, 0) << criteria.output;
   EXPECT_EQ(shown_lines(read_file(project / "res.txt")), shown_lines(example("worked-criteria-res.txt")));
-  EXPECT_EQ(lines_of(read_file(project / "i_criteria.dat"))[0], " 236");
+  EXPECT_EQ(lines_of(read_file(project / "i_criteria.dat"))[0], " 246");
 }
 
 }  // namespace

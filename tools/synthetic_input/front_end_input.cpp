@@ -1,6 +1,7 @@
 #include "synthetic_input/front_end_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
@@ -103,17 +104,18 @@ void property_lines(Writer& w, const Property (&properties)[20]) {
   for (const Property& p : properties) w.line("%g,'%s'", p.value, p.label);
 }
 
-void hourly_day(Writer& w, const ClimateDay& day) {
+void hourly_day(Writer& w, const ClimateDay& day, double water_table) {
   w.line("%d %d %d %g %g %g", day.month, day.day, day.year, day.sunrise, day.sunset, day.radiation);
   for (int h = 0; h < 24; ++h) {
     const HourValues& v = day.hours[static_cast<std::size_t>(h)];
-    w.line("%d %.1f %.2f %.1f %.0f 50", h, v.temperature, v.precipitation, v.value2, v.value3);
+    w.line("%d %.1f %.2f %.1f %.0f %g", h, v.temperature, v.precipitation, v.value2, v.value3,
+           water_table);
   }
 }
 
 // The daily form: maximum and minimum temperature, precipitation, mean wind,
 // mean sunshine, the sun's times, radiation and the water table.
-void daily_day(Writer& w, const ClimateDay& day) {
+void daily_day(Writer& w, const ClimateDay& day, double water_table) {
   double high = day.hours[0].temperature, low = high, rain = 0, wind = 0, sun = 0;
   for (const HourValues& v : day.hours) {
     high = std::max(high, v.temperature);
@@ -123,7 +125,7 @@ void daily_day(Writer& w, const ClimateDay& day) {
     sun += v.value3 / 24;
   }
   w.line("%d %d %d %g %g %g %g %g %g %g %g %g", day.month, day.day, day.year, high, low, rain, wind,
-         sun, day.sunrise, day.sunset, day.radiation, 50.0);
+         sun, day.sunrise, day.sunset, day.radiation, water_table);
 }
 
 // The front end's analysis window over the given days: from 1 August Y0 up to the
@@ -137,8 +139,12 @@ struct Window {
 
 }  // namespace
 
-LayerGrid front_end_layer_grid(double t) {
+LayerGrid front_end_layer_grid(double t, double base_node_spacing) {
   LayerGrid g;
+  g.base_intervals = static_cast<int>(std::lround(10.0 / base_node_spacing));
+  if (!(base_node_spacing > 0) || g.base_intervals < 1 ||
+      std::fabs(g.base_intervals * base_node_spacing - 10.0) > 1e-9)
+    throw std::invalid_argument("the base node spacing does not divide the base's 10 inches");
   const int v = static_cast<int>(t);
   g.asphalt_intervals = v >= 2 ? v : 1;
   // A thin layer would get a spacing above 1.5 inches with one interval, which
@@ -148,8 +154,9 @@ LayerGrid front_end_layer_grid(double t) {
   g.subgrade_intervals = static_cast<int>(g.subgrade_thickness * 0.16666666666666666);
   if (!(t > 0) || g.subgrade_intervals < 1)
     throw std::invalid_argument("asphalt thickness leaves the subgrade no node interval");
-  g.node_interval_count = g.asphalt_intervals + 5 + g.subgrade_intervals;
-  g.last_nodes = {1 + g.asphalt_intervals, 1 + g.asphalt_intervals + 5, 1 + g.node_interval_count};
+  g.node_interval_count = g.asphalt_intervals + g.base_intervals + g.subgrade_intervals;
+  g.last_nodes = {1 + g.asphalt_intervals, 1 + g.asphalt_intervals + g.base_intervals,
+                  1 + g.node_interval_count};
   return g;
 }
 
@@ -163,7 +170,7 @@ std::string front_end_input_text(const FrontEndInput& input) {
           ? synthetic_window(input.synthetic_first_year, std::max(1, input.analysis_years))
           : std::vector<ClimateDay>{};
   const std::vector<ClimateDay>& days = input.days.empty() ? synthetic : input.days;
-  const LayerGrid g = front_end_layer_grid(input.asphalt_thickness);
+  const LayerGrid g = front_end_layer_grid(input.asphalt_thickness, input.base_node_spacing);
   const double t = input.asphalt_thickness;
   const double mat = input.mean_annual_temperature;
 
@@ -184,7 +191,7 @@ std::string front_end_input_text(const FrontEndInput& input) {
   w.line("%g,'%s'", 148.0, "Unit Weight");
   w.line("%g,'%s'", 0.67, "Thermal Conductivity");
   w.line("%g,'%s'", 0.23, "Heat Capacity");
-  layer_line(w, "Base", 10, 2, g.last_nodes[1]);
+  layer_line(w, "Base", 10, input.base_node_spacing, g.last_nodes[1]);
   property_lines(w, kBaseProperties);
   layer_line(w, "Natural", g.subgrade_thickness, g.subgrade_thickness / g.subgrade_intervals,
              g.last_nodes[2]);
@@ -219,9 +226,9 @@ std::string front_end_input_text(const FrontEndInput& input) {
       if (written == blocks) break;
       if (!win.inside(d)) continue;
       if (input.daily_form) {
-        daily_day(w, d);
+        daily_day(w, d, input.water_table_feet);
       } else {
-        hourly_day(w, d);
+        hourly_day(w, d, input.water_table_feet);
       }
       ++written;
       if (win.ends_at(d)) break;

@@ -41,18 +41,24 @@ struct FrontEndInput {
   int max_day_blocks = 0;         // cuts the day count D when above 0 (short test runs)
   bool crlf = false;              // CRLF line ends
   bool daily_form = false;        // record 1 = 1 and one 12-value record per day
+  // The front end writes a 10-inch base with 2-inch node spacing and a water
+  // table of 50 feet on every day; tests may set others.
+  double base_node_spacing = 2.0;  // inches, dividing 10
+  double water_table_feet = 50.0;
 };
 
-// The front end's three-layer grid for an asphalt thickness t.
+// The front end's three-layer grid for an asphalt thickness t (and a base node
+// spacing other than the front end's 2 inches).
 struct LayerGrid {
   int asphalt_intervals = 0;
+  int base_intervals = 5;
   int subgrade_intervals = 0;
   double subgrade_thickness = 0;
   int node_interval_count = 0;  // T
   std::array<int, 3> last_nodes{};
 };
 // Throws std::invalid_argument when t leaves the subgrade no node interval.
-LayerGrid front_end_layer_grid(double asphalt_thickness);
+LayerGrid front_end_layer_grid(double asphalt_thickness, double base_node_spacing = 2.0);
 
 // D: 2N + 1 day blocks for a window of N day lines, at most 365 * years + 10.
 int day_block_count(int window_days, int analysis_years);

@@ -99,6 +99,12 @@ struct UnboundStep {
   // nodes keep their head through the next moisture solve.
   OneBasedArray<bool, kMaxNodes> held;
   bool any_held = false;
+  // Of those, the nodes held for their ice (it froze or thawed, or stayed):
+  // no water flows to or from them in the next moisture solve, and the next
+  // water update carries their water, changed only by freezing and thawing.
+  // Their suction no longer tells their water.
+  OneBasedArray<bool, kMaxNodes> icebound;
+  bool any_icebound = false;
   // The heat system's old and new temperatures.
   NodeVector heat_old;
   NodeVector heat_new;

@@ -211,6 +211,29 @@ void set_identity_row(BandMatrix& m, int j) {
   m(j, 3) = 0.0f;
 }
 
+// A run of free nodes shut in by frozen ones (or by frozen ones and the top
+// of the region) that can store no water, saturated soil, has no head of its
+// own: nothing can flow in or out. They keep theirs, as held nodes do.
+void keep_enclosed_saturated_heads(UnboundStep& s, int first, int n) {
+  for (int j = first; j < n;) {
+    if (s.held(j)) {
+      ++j;
+      continue;
+    }
+    int end = j;
+    bool stores = false;
+    for (; end < n && !s.held(end); ++end) stores = stores || s.b(end, 2) != 0.0f;
+    const bool shut = (j == first || s.icebound(j - 1)) && s.icebound(end);
+    if (shut && !stores) {
+      for (int k = j; k < end; ++k) {
+        set_identity_row(s.a, k);
+        set_identity_row(s.b, k);
+      }
+    }
+    j = end;
+  }
+}
+
 // The bottom node keeps its value: its row becomes the identity, and its
 // coupling in the row above moves to that row's right-hand side.
 float fix_bottom(UnboundStep& s, int n, float value) {
@@ -425,9 +448,12 @@ void solve_moisture(ClimateRun& run) {
   // element above it: no flux through the top of the region.
   float above = 0.0f;    // length of the element above row j
   float k_above = 0.0f;  // and its stiffness
+  const bool any_icebound = s.any_icebound;
   for (int j = first; j < n; ++j) {
     const float below = s.spacing(j);
-    const float k_below = s.hydraulic(j) / below;
+    // No water flows to or from a node held for its ice.
+    const bool sealed = any_icebound && (s.icebound(j) || s.icebound(j + 1));
+    const float k_below = sealed ? 0.0f : s.hydraulic(j) / below;
     set_capacity_row(s.b, j, first, (above + below) * s.capacity(j) / 2.0f, dt);
     s.a(j, 1) = -k_above + s.b(j, 1);
     s.a(j, 2) = k_above + k_below + s.b(j, 2);
@@ -446,13 +472,19 @@ void solve_moisture(ClimateRun& run) {
       set_identity_row(s.a, j);
       set_identity_row(s.b, j);
     }
+    if (any_icebound) keep_enclosed_saturated_heads(s, first, n);
   }
 
   band_decompose(s.a, s.multipliers, n, first);
   band_multiply(s.b, head, y, n, first);
   // The water that the last step's update could not hold enters as a source,
-  // not divided by the time step.
-  for (int j = first; j <= n; ++j) y(j) += source(j);
+  // not divided by the time step; a kept head takes none.
+  if (s.any_held) {
+    for (int j = first; j <= n; ++j)
+      if (!s.held(j)) y(j) += source(j);
+  } else {
+    for (int j = first; j <= n; ++j) y(j) += source(j);
+  }
   y(n - 1) += f;
   band_solve(s.a, y, s.multipliers, n, first);
   for (int j = first; j <= n; ++j) s.suction(j) = y(j) + s.depth(j);
@@ -542,7 +574,10 @@ void update_water_and_ice(ClimateRun& run) {
   const int n = last_node(run);
   const int bound = run.simulation_counts.section_count_total;
   const bool gardner = two_parameter(run);
+  // Whether any node carries its water through this update.
+  const bool carrying = s.any_icebound;
   bool any_held = false;
+  bool any_icebound = false;
 
   for (int j = first; j <= n; ++j) {
     const int layer = s.layer(j);
@@ -553,8 +588,14 @@ void update_water_and_ice(ClimateRun& run) {
     source(j) = 0.0f;
 
     float theta = porosity;
-    if (psi < 0.0f) {
-      if (!gardner && psi < -100000.0f && latent >= 0.0f) {
+    if (carrying && s.icebound(j)) {
+      // Its suction was kept, not solved: the water it held is carried over.
+      theta = nodes.node_water_content(j);
+    } else if (psi < 0.0f) {
+      // Water held only beyond -100000 cm counts as none, but a freezing
+      // node keeps what it holds up to the driest suction: it is to freeze.
+      if (!gardner && psi < -100000.0f &&
+          (latent == 0.0f || (latent > 0.0f && psi < kDriestSuction))) {
         theta = 0.0f;
       } else {
         if (!(psi == s.curve_suction(j))) {
@@ -579,9 +620,10 @@ void update_water_and_ice(ClimateRun& run) {
       water = porosity;
     } else if (water > 0.0f) {
       // Freezing or thawing moves the suction to where the curve holds the
-      // unfrozen water, up to the driest suction: water held only beyond it
-      // counts as none. (The two-parameter form has no such end of its own; a
-      // suction without bound would drain the unfrozen soil beside it.)
+      // unfrozen water, up to the driest suction. (The two-parameter form has
+      // no such end of its own; a suction without bound would drain the
+      // unfrozen soil beside it.) Water that the curve holds only beyond it
+      // stays: it is still there to freeze, and thawing ice adds to it.
       // Without a curve (a multiplier of 0 or less) the suction stays.
       if (latent != 0.0f && psi < -0.1f && (!gardner || r.gardner_multiplier > 0.0)) {
         double suction = 0.0;  // cm of water
@@ -595,12 +637,7 @@ void update_water_and_ice(ClimateRun& run) {
           suction = kpa / kKpaPerCm;
           beyond = kpa > 100000.0;
         }
-        if (beyond) {
-          psi = kDriestSuction;
-          water = 0.0f;
-        } else {
-          psi = static_cast<float>(-suction);
-        }
+        psi = beyond ? kDriestSuction : static_cast<float>(-suction);
       }
     } else {
       psi = kDriestSuction;
@@ -609,10 +646,15 @@ void update_water_and_ice(ClimateRun& run) {
     s.suction(j) = psi;
     nodes.node_water_content(j) = water;
     // Held ice during this step (thawed or not), or froze some, or dried out.
-    s.held(j) = nodes.node_ice_content(j) > 0.0f || latent > 0.0f || !(water > 0.0f);
-    any_held = any_held || s.held(j);
+    const bool icebound = nodes.node_ice_content(j) > 0.0f || latent > 0.0f;
+    const bool held = icebound || !(water > 0.0f);
+    s.icebound(j) = icebound;
+    s.held(j) = held;
+    any_icebound = any_icebound || icebound;
+    any_held = any_held || held;
   }
   s.any_held = any_held;
+  s.any_icebound = any_icebound;
 
   set_below_water_table(run);
   if (s.suction(first) > 0.0f) s.suction(first) = 0.0f;

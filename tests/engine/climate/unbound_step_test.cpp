@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -35,6 +36,9 @@ struct Soil {
   float density = 1.8f;  // g/cm3
   float water = 0.2f;
   float ks = 1.0e-9f;  // ft/h
+  float heat_capacity = 0.2f;
+  // The four-parameter curve: a, b, c, hr (the base course's).
+  std::array<float, 4> fredlund = {9.3434f, 3.86082f, 7.14073f, 136.0f};
 };
 
 struct Column {
@@ -66,7 +70,7 @@ std::unique_ptr<ClimateRun> soil_column(const Column& c) {
   for (int i = bound + 1; i <= r.simulation_counts.layer_count; ++i) {
     const Soil& s = c.values[static_cast<std::size_t>(i - bound - 1)];
     lp.soil_unit_weight(i) = s.density / 0.01601873f;
-    lp.soil_heat_capacity(i) = 0.2f;
+    lp.soil_heat_capacity(i) = s.heat_capacity;
     lp.soil_porosity(i) = s.porosity;
     lp.saturated_permeability(i) = s.ks;
     lp.passing_200(i) = 10.0f;
@@ -76,10 +80,10 @@ std::unique_ptr<ClimateRun> soil_column(const Column& c) {
     lp.gardner_water_exponent(i) = 1.0f;
     lp.gardner_k_multiplier(i) = 1.0f;
     lp.gardner_k_exponent(i) = 1.0f;
-    lp.fredlund_a(i) = 9.3434f;
-    lp.fredlund_b(i) = 3.86082f;
-    lp.fredlund_c(i) = 7.14073f;
-    lp.fredlund_hr(i) = 136.0f;
+    lp.fredlund_a(i) = s.fredlund[0];
+    lp.fredlund_b(i) = s.fredlund[1];
+    lp.fredlund_c(i) = s.fredlund[2];
+    lp.fredlund_hr(i) = s.fredlund[3];
     lp.initial_water_content(i) = s.water;
   }
   r.climate_simulation_common.retention_form = c.form;
@@ -157,6 +161,72 @@ TEST(UnboundStepAgainstClosedForms, NeumannFreezingFront) {
         2.54 * ((k - 2) + (above - half_ice) / (above - run->node_state.node_ice_content(k)));
     const double expected = oracle.at("front_cm_" + std::to_string(step / 10) + "h");
     EXPECT_NEAR(front, expected, 0.1 * expected) << step / 10 << " h";
+  }
+}
+
+// Frost entering a fine soil (the front end's subgrade, four-parameter form)
+// at a uniform suction, 1-inch nodes down to 299 inches: the surface held 10 C
+// below freezing over soil 4 C above it. The front (where the ice reaches half
+// its full content) follows the two-phase Neumann solution of
+// tools/oracles/frost_neumann_oracle.py; every node that reaches the freezing
+// point pauses there until all its water has turned to ice, and none is lost.
+TEST(UnboundStepAgainstClosedForms, TwoPhaseNeumannFrostInAFineSoil) {
+  const auto oracle = climate_test::oracle_values("frost_neumann.txt");
+  Column c;
+  c.form = 2;
+  c.soils = {{"Soil", 299.0f, 1.0f, 300}};
+  c.values = {Soil{0.273166f, 122.457f * 0.01601873f, 0.19f, 1.0e-9f, 0.17f,
+                   {17.6257f, 1.59433f, 0.721783f, 195.8f}}};
+  c.start = c.bottom = fahrenheit(3.0);
+  auto run = soil_column(c);
+  ClimateRun& r = *run;
+  const int n = r.simulation_counts.node_count;
+  // 30 kPa everywhere, the bottom's pressure too, and no water table above it.
+  for (int k = 1; k <= n; ++k) r.node_state.node_suction(k) = -30.0f;
+  engine::set_initial_water_contents(r);
+  r.work.daily_value_9(1) = -30.0 / engine::kCmWaterPerPsi * (1 / engine::kKpaPerCmWater);
+  r.work.water_table_feet(1) = 1000.0;
+  ASSERT_NEAR(r.node_state.node_water_content(n / 2), oracle.at("water"), 1e-6);
+  // Half-hour steps: the implicit schemes take them, and 60 days stay quick.
+  constexpr int kStepsPerDay = 48;
+  r.period_control.half_step_hours = 0.25f;
+
+  const double full = oracle.at("full_ice");
+  std::vector<int> paused(static_cast<std::size_t>(n) + 1);
+  for (int step = 1; step <= 60 * kStepsPerDay; ++step) {
+    temperature(r, 1) = fahrenheit(-11.0);
+    physics_step(r);
+    for (int k = 2; k < n; ++k) {
+      if (std::fabs(temperature(r, k) - kFreezeF) < 1e-4f) ++paused[static_cast<std::size_t>(k)];
+      // Frozen soil neither gains nor loses water.
+      const double ice = r.node_state.node_ice_content(k);
+      if (!(ice > 0)) continue;
+      const double equivalent = r.node_state.node_water_content(k) + ice * 73.4 / 80;
+      ASSERT_NEAR(equivalent, oracle.at("water"), 1e-4) << k << " at step " << step;
+    }
+    if (step % (10 * kStepsPerDay) != 0) continue;
+    const int day = step / kStepsPerDay;
+    const double half = full / 2;
+    int k = 2;
+    while (k < n && r.node_state.node_ice_content(k) >= half) ++k;
+    const double above = r.node_state.node_ice_content(k - 1);
+    const double front =
+        2.54 * ((k - 2) + (above - half) / (above - r.node_state.node_ice_content(k)));
+    const double expected = oracle.at("front_cm_day" + std::to_string(day));
+    EXPECT_NEAR(front, expected, 0.05 * expected) << "day " << day;
+    // Behind the front all the water is ice.
+    for (int j = 2; j < k - 1; ++j)
+      EXPECT_NEAR(r.node_state.node_ice_content(j), full, 1e-4) << "day " << day << " node " << j;
+  }
+  // Every node that froze paused at the freezing point for an hour or more
+  // (the front crosses the second node's share in about 1.7 h); none below
+  // the front froze.
+  for (int k = 2; k < n; ++k) {
+    const bool froze = r.node_state.node_ice_content(k) > 0.0f;
+    EXPECT_EQ(froze, paused[static_cast<std::size_t>(k)] > 0) << k;
+    if (froze) {
+      EXPECT_GE(paused[static_cast<std::size_t>(k)], 2) << k;
+    }
   }
 }
 
@@ -300,6 +370,39 @@ TEST(UnboundStep, EdgeCases) {
     engine::element_water_flux(*run);
     EXPECT_EQ(s.flux(30), 0.0f) << rise;
   }
+}
+
+// Frozen nodes pass no water. Saturated soil shut in between them (or between
+// them and the top of the region) can neither store nor pass any, and keeps its
+// head; soil with a way out drains into it.
+TEST(UnboundStep, FrozenNodesSealTheSoilBetweenThem) {
+  Column c;
+  c.form = 2;
+  c.values = {Soil{0.3f, 1.8f, 0.2f, 1.0e-3f}};
+  auto run = soil_column(c);
+  engine::UnboundStep& s = run->unbound;
+  for (int k : {4, 9, 12}) s.icebound(k) = s.held(k) = true;
+  s.any_icebound = s.any_held = true;
+  engine::unbound_units_in(*run);
+  engine::apply_water_table(*run);
+  for (int k = 1; k <= 12; ++k) s.suction(k) = k < 9 ? 5.0f : -30.0f - k;
+  std::vector<float> before(13);
+  for (int k = 1; k <= 12; ++k) before[static_cast<std::size_t>(k)] = s.suction(k);
+  engine::element_hydraulic_conductivity(*run);
+  engine::node_moisture_capacity(*run);
+  engine::solve_moisture(*run);
+  // Nodes 1-3 and 5-8 are saturated and shut in; 9 to 12 frozen or shut in with
+  // soil that holds water (10 and 11, unsaturated, between frozen 9 and 12).
+  for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12})
+    EXPECT_NEAR(s.suction(k), before[static_cast<std::size_t>(k)], 1e-4) << k;
+  for (int k : {10, 11}) EXPECT_TRUE(std::isfinite(s.suction(k))) << k;
+  // 10 and 11 pass water between them only: what one loses the other gains.
+  const auto& r = run->work.retention(1);
+  auto water = [&](float psi) { return engine::fredlund_water_content(r, -psi * 0.09804); };
+  const double lost = water(before[10]) - water(s.suction(10));
+  const double gained = water(s.suction(11)) - water(before[11]);
+  EXPECT_GT(gained, 1e-5);
+  EXPECT_NEAR(gained, lost, 0.01 * gained);
 }
 
 // The moisture-index boundary's deep node lies more than 48 inches below the
