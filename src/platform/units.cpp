@@ -1,9 +1,7 @@
 #include "platform/units.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -17,6 +15,11 @@
 namespace fs = std::filesystem;
 
 namespace platform {
+
+namespace detail {
+void (*record_written_hook)(std::string_view name, long records) = nullptr;
+}  // namespace detail
+
 namespace {
 
 constexpr std::size_t kWriteChunk = 1 << 18;
@@ -34,33 +37,8 @@ struct Unit {
   // writing
   std::FILE* fp = nullptr;
   std::string wbuf;
-  // the test hook of write_record: the record that raises its signal, and the
-  // records written so far
-  long signal_at = 0;
-  long records_written = 0;
+  long records_written = 0;  // since the channel was opened
 };
-
-// PAVSIM_TEST_SIGNAL="SIGNAL N NAME" (see write_record), read once.
-struct SignalHook {
-  int signal = 0;
-  long record = 0;
-  std::string name_end;
-};
-
-const SignalHook& signal_hook() {
-  static const SignalHook hook = [] {
-    SignalHook h;
-    const char* text = std::getenv("PAVSIM_TEST_SIGNAL");
-    if (text == nullptr) return h;
-    char* end = nullptr;
-    const long sig = std::strtol(text, &end, 10);
-    const long record = std::strtol(end, &end, 10);
-    if (*end != ' ' || sig <= 0 || record <= 0) return h;
-    h = {static_cast<int>(sig), record, std::string(end + 1)};
-    return h;
-  }();
-  return hook;
-}
 
 struct UnitTable {
   std::unordered_map<int, std::unique_ptr<Unit>> units;
@@ -179,8 +157,6 @@ IoStatus try_open_unit(int unit, std::string_view logical_name, OpenStatus statu
   auto u = std::make_unique<Unit>();
   u->logical = std::string(trim_trailing(logical_name));
   u->path = resolve_path(logical_name);
-  const SignalHook& hook = signal_hook();
-  if (hook.signal != 0 && u->logical.ends_with(hook.name_end)) u->signal_at = hook.record;
   std::error_code ec;
   const bool exists = fs::exists(u->path, ec);
   auto fail = [&](const std::string& why) {
@@ -347,8 +323,9 @@ void write_record(int unit, std::string_view text) {
   if (u->fp == nullptr && !begin_writing(*u)) write_failure(*u, std::strerror(errno));
   u->wbuf.append(text);
   u->wbuf.push_back('\n');
-  if (u->signal_at != 0 && ++u->records_written == u->signal_at)
-    std::raise(signal_hook().signal);
+  ++u->records_written;
+  if (detail::record_written_hook != nullptr)
+    detail::record_written_hook(u->logical, u->records_written);
   if (u->wbuf.size() >= kWriteChunk && !drain(*u)) write_failure(*u, std::strerror(errno));
 }
 

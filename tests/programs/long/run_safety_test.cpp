@@ -81,7 +81,8 @@ struct Engine {
   int out;
   int answer = -1;
   std::string console;
-  // `test_signal`: PAVSIM_TEST_SIGNAL, a signal raised at a chosen write.
+  // `test_signal`: PAVSIM_TEST_SIGNAL of the test build pavsim_signal_hook,
+  // which then runs: signals raised at a chosen write.
   Engine(const fs::path& cwd, const Project& p, bool keyboard = false,
          const std::string& test_signal = "") {
     int fds[2], keys[2] = {-1, -1};
@@ -95,7 +96,9 @@ struct Engine {
       for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
       dup2(fds[1], 1), dup2(fds[1], 2), dup2(keyboard ? keys[0] : open("/dev/null", O_RDONLY), 0);
       if (keyboard) close(keys[1]);
-      char* const argv[] = {const_cast<char*>(PAVSIM_EXECUTABLE), nullptr};
+      char* const argv[] = {const_cast<char*>(test_signal.empty() ? PAVSIM_EXECUTABLE
+                                                                  : PAVSIM_SIGNAL_HOOK_EXECUTABLE),
+                            nullptr};
       char* const envp[] = {const_cast<char*>(env.c_str()),
                             test_signal.empty() ? nullptr : const_cast<char*>(hook.c_str()),
                             nullptr};
