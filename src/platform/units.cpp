@@ -1,6 +1,11 @@
 #include "platform/units.h"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,7 +43,40 @@ struct Unit {
   std::FILE* fp = nullptr;
   std::string wbuf;
   long records_written = 0;  // since the channel was opened
+  int temporary_slot = -1;   // ReplaceOnClose: its slot below, if it got one
 };
+
+// The temporaries of ReplaceOnClose channels, for a second interrupt, which
+// ends the process at once: its handler can only unlink names laid out
+// beforehand. A slot is filled before its file is created and freed only once
+// the file is renamed or removed, so the handler never misses a temporary and
+// at worst unlinks a name that is gone already.
+struct TemporarySlot {
+  volatile std::sig_atomic_t used = 0;
+  char path[PATH_MAX] = {};
+};
+TemporarySlot g_temporaries[32];
+
+void hold_temporary_slot(Unit& u) {
+  const std::string& name = u.path.native();
+  if (name.size() >= PATH_MAX) return;
+  for (std::size_t i = 0; i < std::size(g_temporaries); ++i) {
+    TemporarySlot& slot = g_temporaries[i];
+    if (slot.used != 0) continue;
+    name.copy(slot.path, name.size());
+    slot.path[name.size()] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    slot.used = 1;
+    u.temporary_slot = static_cast<int>(i);
+    return;
+  }
+}
+
+void free_temporary_slot(Unit& u) {
+  if (u.temporary_slot < 0) return;
+  g_temporaries[u.temporary_slot].used = 0;
+  u.temporary_slot = -1;
+}
 
 struct UnitTable {
   std::unordered_map<int, std::unique_ptr<Unit>> units;
@@ -92,10 +130,11 @@ std::string finish(Unit& u) {
 }
 
 // Removes the temporary of a ReplaceOnClose file whose channel is closed.
-void discard_temporary(const Unit& u) {
+void discard_temporary(Unit& u) {
   if (u.target.empty()) return;
   std::error_code ec;
   fs::remove(u.path, ec);
+  free_temporary_slot(u);
 }
 
 [[noreturn]] void write_failure(Unit& u, const std::string& why) {
@@ -183,10 +222,14 @@ IoStatus try_open_unit(int unit, std::string_view logical_name, OpenStatus statu
       // Beside the file: the rename stays on one file system.
       u->target = u->path;
       u->path += ".part";
+      hold_temporary_slot(*u);
       [[fallthrough]];
     case OpenStatus::Replace: {
       std::FILE* f = std::fopen(u->path.c_str(), "wb");
-      if (f == nullptr) return fail(std::strerror(errno));
+      if (f == nullptr) {
+        free_temporary_slot(*u);
+        return fail(std::strerror(errno));
+      }
       u->fp = f;
       u->wbuf.reserve(kWriteChunk + 4096);
       break;
@@ -236,6 +279,7 @@ void close_unit(int unit) {
     stop_run(kStopIo, "File error: cannot put " + describe(*u) + " in place of " +
                           u->target.string() + ": " + ec.message());
   }
+  free_temporary_slot(*u);
 }
 
 void abandon_unit(int unit) {
@@ -244,6 +288,13 @@ void abandon_unit(int unit) {
   finish(*u);
   discard_temporary(*u);
 }
+
+namespace detail {
+void remove_open_temporaries() noexcept {
+  for (const TemporarySlot& slot : g_temporaries)
+    if (slot.used != 0) unlink(slot.path);
+}
+}  // namespace detail
 
 bool unit_is_open(int unit) { return table().find(unit) != nullptr; }
 

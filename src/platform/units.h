@@ -81,6 +81,11 @@ namespace detail {
 // write_record with the channel's name and the records written to it since it
 // was opened. The programs never set it.
 extern void (*record_written_hook)(std::string_view name, long records);
+
+// Unlinks the temporaries of the ReplaceOnClose channels still open, with
+// async-signal-safe calls only: for the handler of a signal that ends the
+// process at once.
+void remove_open_temporaries() noexcept;
 }  // namespace detail
 
 }  // namespace platform

@@ -269,6 +269,10 @@ TEST(RunSafety, StopsLeaveOlderOrCompleteFiles) {
       stops.push_back(m);
     }
   }
+  // A second signal ends the process at once, without the stop's message: it
+  // still leaves no temporary, the older files and -2.
+  stops.push_back({"a second signal in its rows", "2,15 " + std::to_string(rows / 2) + "  1.txt", 2,
+                   "", ""});
   stops.push_back({"a binder grade out of range", "", 0,
                    "DES\n2004 8 1 200\n6.0 4.0 11.0 20.0 -3.68\n0.0 0.5 0.5 0.0 0.0\n",
                    " Check your PG grade\n"});
@@ -292,7 +296,8 @@ TEST(RunSafety, StopsLeaveOlderOrCompleteFiles) {
     want["input.dat"] = read_file(p.folder / "input.dat");
     Engine e(p.folder, p, false, stop.at);
     const int sig = stop.at.empty() ? 0 : std::stoi(stop.at);
-    EXPECT_EQ(e.finish(), sig != 0 ? 128 + sig : 1) << e.console;
+    const bool killed = stop.at.find(',') != std::string::npos;
+    EXPECT_EQ(e.finish(), killed ? -1 : sig != 0 ? 128 + sig : 1) << e.console;
     EXPECT_NE(e.console.find(stop.says), std::string::npos) << e.console;
     EXPECT_EQ(differing(p.files(), want), std::vector<std::string>{});
     testing_support::write_file(p.folder / "input.dat", request);
