@@ -11,6 +11,7 @@
 
 #include "frontend/run_script.h"
 #include "frontend/shell_dlg.h"
+#include "platform/console.h"
 #include "platform/signals.h"
 
 #ifdef TERVON_HAVE_FLTK
@@ -48,6 +49,7 @@ int RunWindow(const std::string& script) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::hold_standard_streams();
   platform::ignore_file_size_signal();
   std::string script;
   bool window = false;

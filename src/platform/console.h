@@ -25,6 +25,12 @@ void console_report(std::string_view text) noexcept;
 // wait and stops the run as interrupted.
 void console_pause();
 
+// Gives each standard stream that the caller left closed ("pavsim >&-") the
+// null device, read-only, before any file is opened: else the first file opened
+// would take its descriptor and the console would write into that file. A write
+// to such a stream fails as a closed console's does, a read finds the end.
+void hold_standard_streams();
+
 // Redirection for tests; nullptr restores standard output / input.
 void set_console_output(std::ostream* out);
 void set_console_input(std::istream* in);

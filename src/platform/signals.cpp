@@ -1,6 +1,13 @@
 #include "platform/signals.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <atomic>
+
 #include "platform/stop.h"
+#include "platform/units.h"
 
 namespace platform {
 
@@ -12,9 +19,28 @@ namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
+// mark_forced_end's record, laid out for the signal handler.
+struct ForcedEndMark {
+  volatile std::sig_atomic_t set = 0;
+  char path[PATH_MAX] = {};
+  char record[64] = {};
+  std::size_t size = 0;
+} g_mark;
+
+void write_forced_end_mark() {
+  if (g_mark.set == 0) return;
+  const int fd = open(g_mark.path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return;
+  [[maybe_unused]] const ssize_t written = write(fd, g_mark.record, g_mark.size);
+  close(fd);
+}
+
 void on_interrupt(int sig) {
   if (detail::interrupt_signal != 0) {
     // The second one: the default action ends the process once this returns.
+    // Only async-signal-safe calls: the run is stopped wherever it was.
+    detail::remove_open_temporaries();
+    write_forced_end_mark();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
     return;
@@ -50,6 +76,21 @@ InterruptsHeld::InterruptsHeld() {
   pthread_sigmask(SIG_BLOCK, &held, &before_);
 }
 InterruptsHeld::~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
+void mark_forced_end(const std::filesystem::path& file, std::string_view record) {
+  g_mark.set = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const std::string& name = file.native();
+  if (record.empty() || name.size() >= sizeof g_mark.path || record.size() >= sizeof g_mark.record)
+    return;
+  name.copy(g_mark.path, name.size());
+  g_mark.path[name.size()] = '\0';
+  record.copy(g_mark.record, record.size());
+  g_mark.record[record.size()] = '\n';
+  g_mark.size = record.size() + 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_mark.set = 1;
+}
 
 void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 

@@ -2,12 +2,16 @@
 // Signals that end a run. SIGINT, SIGTERM and SIGHUP only set a flag; the long
 // loops look at it and stop through the normal stop path, so that files are
 // closed and nothing half-written is left in place. A second such signal ends
-// the process at once. SIGXFSZ and SIGPIPE are ignored, so that a write beyond
-// the file-size limit or to a closed pipe fails as a write and is reported.
+// the process at once, having removed the temporaries of the files not yet in
+// place (units.h) and written the record set by mark_forced_end. SIGXFSZ and
+// SIGPIPE are ignored, so that a write beyond the file-size limit or to a
+// closed pipe fails as a write and is reported.
 
 #include <signal.h>
 
 #include <csignal>
+#include <filesystem>
+#include <string_view>
 
 namespace platform {
 
@@ -36,6 +40,11 @@ class InterruptsHeld {
  private:
   sigset_t before_;
 };
+
+// The record (a line) that a second signal writes into `file`, replacing what
+// it holds, before it ends the process: what a stop would have written there.
+// An empty record writes nothing.
+void mark_forced_end(const std::filesystem::path& file, std::string_view record);
 
 // Ignores SIGXFSZ.
 void ignore_file_size_signal();

@@ -1,9 +1,12 @@
 #include "platform/units.h"
 
+#include <limits.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <system_error>
@@ -17,6 +20,11 @@
 namespace fs = std::filesystem;
 
 namespace platform {
+
+namespace detail {
+void (*record_written_hook)(std::string_view name, long records) = nullptr;
+}  // namespace detail
+
 namespace {
 
 constexpr std::size_t kWriteChunk = 1 << 18;
@@ -34,32 +42,40 @@ struct Unit {
   // writing
   std::FILE* fp = nullptr;
   std::string wbuf;
-  // the test hook of write_record: the record that raises its signal, and the
-  // records written so far
-  long signal_at = 0;
-  long records_written = 0;
+  long records_written = 0;  // since the channel was opened
+  int temporary_slot = -1;   // ReplaceOnClose: its slot below, if it got one
 };
 
-// PAVSIM_TEST_SIGNAL="SIGNAL N NAME" (see write_record), read once.
-struct SignalHook {
-  int signal = 0;
-  long record = 0;
-  std::string name_end;
+// The temporaries of ReplaceOnClose channels, for a second interrupt, which
+// ends the process at once: its handler can only unlink names laid out
+// beforehand. A slot is filled before its file is created and freed only once
+// the file is renamed or removed, so the handler never misses a temporary and
+// at worst unlinks a name that is gone already.
+struct TemporarySlot {
+  volatile std::sig_atomic_t used = 0;
+  char path[PATH_MAX] = {};
 };
+TemporarySlot g_temporaries[32];
 
-const SignalHook& signal_hook() {
-  static const SignalHook hook = [] {
-    SignalHook h;
-    const char* text = std::getenv("PAVSIM_TEST_SIGNAL");
-    if (text == nullptr) return h;
-    char* end = nullptr;
-    const long sig = std::strtol(text, &end, 10);
-    const long record = std::strtol(end, &end, 10);
-    if (*end != ' ' || sig <= 0 || record <= 0) return h;
-    h = {static_cast<int>(sig), record, std::string(end + 1)};
-    return h;
-  }();
-  return hook;
+void hold_temporary_slot(Unit& u) {
+  const std::string& name = u.path.native();
+  if (name.size() >= PATH_MAX) return;
+  for (std::size_t i = 0; i < std::size(g_temporaries); ++i) {
+    TemporarySlot& slot = g_temporaries[i];
+    if (slot.used != 0) continue;
+    name.copy(slot.path, name.size());
+    slot.path[name.size()] = '\0';
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    slot.used = 1;
+    u.temporary_slot = static_cast<int>(i);
+    return;
+  }
+}
+
+void free_temporary_slot(Unit& u) {
+  if (u.temporary_slot < 0) return;
+  g_temporaries[u.temporary_slot].used = 0;
+  u.temporary_slot = -1;
 }
 
 struct UnitTable {
@@ -114,10 +130,11 @@ std::string finish(Unit& u) {
 }
 
 // Removes the temporary of a ReplaceOnClose file whose channel is closed.
-void discard_temporary(const Unit& u) {
+void discard_temporary(Unit& u) {
   if (u.target.empty()) return;
   std::error_code ec;
   fs::remove(u.path, ec);
+  free_temporary_slot(u);
 }
 
 [[noreturn]] void write_failure(Unit& u, const std::string& why) {
@@ -179,8 +196,6 @@ IoStatus try_open_unit(int unit, std::string_view logical_name, OpenStatus statu
   auto u = std::make_unique<Unit>();
   u->logical = std::string(trim_trailing(logical_name));
   u->path = resolve_path(logical_name);
-  const SignalHook& hook = signal_hook();
-  if (hook.signal != 0 && u->logical.ends_with(hook.name_end)) u->signal_at = hook.record;
   std::error_code ec;
   const bool exists = fs::exists(u->path, ec);
   auto fail = [&](const std::string& why) {
@@ -207,10 +222,14 @@ IoStatus try_open_unit(int unit, std::string_view logical_name, OpenStatus statu
       // Beside the file: the rename stays on one file system.
       u->target = u->path;
       u->path += ".part";
+      hold_temporary_slot(*u);
       [[fallthrough]];
     case OpenStatus::Replace: {
       std::FILE* f = std::fopen(u->path.c_str(), "wb");
-      if (f == nullptr) return fail(std::strerror(errno));
+      if (f == nullptr) {
+        free_temporary_slot(*u);
+        return fail(std::strerror(errno));
+      }
       u->fp = f;
       u->wbuf.reserve(kWriteChunk + 4096);
       break;
@@ -260,6 +279,7 @@ void close_unit(int unit) {
     stop_run(kStopIo, "File error: cannot put " + describe(*u) + " in place of " +
                           u->target.string() + ": " + ec.message());
   }
+  free_temporary_slot(*u);
 }
 
 void abandon_unit(int unit) {
@@ -268,6 +288,13 @@ void abandon_unit(int unit) {
   finish(*u);
   discard_temporary(*u);
 }
+
+namespace detail {
+void remove_open_temporaries() noexcept {
+  for (const TemporarySlot& slot : g_temporaries)
+    if (slot.used != 0) unlink(slot.path);
+}
+}  // namespace detail
 
 bool unit_is_open(int unit) { return table().find(unit) != nullptr; }
 
@@ -347,8 +374,9 @@ void write_record(int unit, std::string_view text) {
   if (u->fp == nullptr && !begin_writing(*u)) write_failure(*u, std::strerror(errno));
   u->wbuf.append(text);
   u->wbuf.push_back('\n');
-  if (u->signal_at != 0 && ++u->records_written == u->signal_at)
-    std::raise(signal_hook().signal);
+  ++u->records_written;
+  if (detail::record_written_hook != nullptr)
+    detail::record_written_hook(u->logical, u->records_written);
   if (u->wbuf.size() >= kWriteChunk && !drain(*u)) write_failure(*u, std::strerror(errno));
 }
 

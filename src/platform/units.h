@@ -67,10 +67,6 @@ IoStatus read_record(int unit, std::string_view& record, std::string* message = 
 
 // Appends `text` as one or more records ('\n' separates records inside `text`).
 // A write error stops the run (status 2).
-//
-// For tests of interrupted runs: with PAVSIM_TEST_SIGNAL="SIGNAL N NAME" in the
-// environment, the process raises SIGNAL (a number) at the N-th write_record to
-// a channel whose name ends in NAME (everything after the blank that follows N).
 void write_record(int unit, std::string_view text);
 
 // The message of an input/output error on a channel: "File error: ", the file,
@@ -79,5 +75,17 @@ std::string unit_error_message(int unit, IoStatus status, std::string_view detai
 
 // Stops the run with status 2 and unit_error_message.
 [[noreturn]] void stop_on_unit_error(int unit, IoStatus status, std::string_view detail);
+
+namespace detail {
+// For tests that stop a run at a chosen write: when set, called by each
+// write_record with the channel's name and the records written to it since it
+// was opened. The programs never set it.
+extern void (*record_written_hook)(std::string_view name, long records);
+
+// Unlinks the temporaries of the ReplaceOnClose channels still open, with
+// async-signal-safe calls only: for the handler of a signal that ends the
+// process at once.
+void remove_open_temporaries() noexcept;
+}  // namespace detail
 
 }  // namespace platform

@@ -173,6 +173,16 @@ TEST(CommandLine, StatusesAndMessages) {
          EXPECT_FALSE(fs::exists(p.folder() / ".drn"));
        },
        " 2>&1 >&5 5>&- </dev/null"},
+      // Standard output closed: no file the run opens takes its place.
+      {"pavsim with its standard output closed", kPavsim, "", replaces_history, 2,
+       {"File error: cannot write to the console (standard output): Bad file descriptor\n"}, {},
+       "",
+       [&](const Project& p) {
+         EXPECT_EQ(testing_support::read_file(p.folder() / "progress.tmp"), "  -2\n");
+         EXPECT_EQ(testing_support::read_file(p.folder() / "tmp" / "pavsim.lock"), "");
+         EXPECT_EQ(testing_support::read_file(p.folder() / "tmp" / "thermal.tmp"), older_history);
+       },
+       " 2>&1 >&- </dev/null"},
       {"pavsim --help", kPavsim, "--help", engine_input, 0,
        {"usage: pavsim [WORD [PROGRESS-FILE]]\n", "\"progress.tmp\" in the working folder",
         "PAVSIM_DRIVE_X", "One project folder takes one\nrun at a time",

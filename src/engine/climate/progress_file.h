@@ -31,6 +31,10 @@ bool write_progress(const platform::FixedText<256>& file_name, std::int32_t mark
                     ProgressOpenFailure on_failure);
 bool write_progress(const ClimateRun& run, std::int32_t mark, ProgressOpenFailure on_failure);
 
+// From now on a second interrupt, which ends the process at once, marks the
+// progress file -2 first (signals.h).
+void mark_progress_failed_on_forced_end(const platform::FixedText<256>& file_name);
+
 // Marks the progress file -2 on the way out of a stopped run. A file error
 // here must not hide the stop that ended the run, so none is raised.
 void mark_progress_failed(const platform::FixedText<256>& file_name) noexcept;

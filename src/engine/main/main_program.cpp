@@ -243,6 +243,7 @@ void main_program() {
       platform::stop_run(platform::kStopDecided, " Another run is using the project folder " +
                                                      std::string(request.work_directory.trimmed()));
     }
+    mark_progress_failed_on_forced_end(progress);
     write_progress(progress, kStartMark, ProgressOpenFailure::kStop);
     dispatch_analysis(run, request);
     // A signal after the loops' last look still ends the run as interrupted,
@@ -251,6 +252,7 @@ void main_program() {
     platform::console_flush();
     platform::close_all_units();
     write_progress(progress, kEndMark, ProgressOpenFailure::kStop);
+    platform::mark_forced_end({}, {});  // 9999 stays: every file is in place
   } catch (...) {
     if (!in_use) mark_progress_failed(progress);
     throw;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/main/main_program.h"
+#include "platform/console.h"
 #include "platform/process.h"
 #include "platform/signals.h"
 #include "platform/stop.h"
@@ -40,6 +41,7 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::hold_standard_streams();
   if (argc > 1) {
     const std::string_view first = argv[1];
     if (first == "--help" || first == "-h") {

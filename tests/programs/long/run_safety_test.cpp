@@ -81,7 +81,8 @@ struct Engine {
   int out;
   int answer = -1;
   std::string console;
-  // `test_signal`: PAVSIM_TEST_SIGNAL, a signal raised at a chosen write.
+  // `test_signal`: PAVSIM_TEST_SIGNAL of the test build pavsim_signal_hook,
+  // which then runs: signals raised at a chosen write.
   Engine(const fs::path& cwd, const Project& p, bool keyboard = false,
          const std::string& test_signal = "") {
     int fds[2], keys[2] = {-1, -1};
@@ -95,7 +96,9 @@ struct Engine {
       for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
       dup2(fds[1], 1), dup2(fds[1], 2), dup2(keyboard ? keys[0] : open("/dev/null", O_RDONLY), 0);
       if (keyboard) close(keys[1]);
-      char* const argv[] = {const_cast<char*>(PAVSIM_EXECUTABLE), nullptr};
+      char* const argv[] = {const_cast<char*>(test_signal.empty() ? PAVSIM_EXECUTABLE
+                                                                  : PAVSIM_SIGNAL_HOOK_EXECUTABLE),
+                            nullptr};
       char* const envp[] = {const_cast<char*>(env.c_str()),
                             test_signal.empty() ? nullptr : const_cast<char*>(hook.c_str()),
                             nullptr};
@@ -266,6 +269,10 @@ TEST(RunSafety, StopsLeaveOlderOrCompleteFiles) {
       stops.push_back(m);
     }
   }
+  // A second signal ends the process at once, without the stop's message: it
+  // still leaves no temporary, the older files and -2.
+  stops.push_back({"a second signal in its rows", "2,15 " + std::to_string(rows / 2) + "  1.txt", 2,
+                   "", ""});
   stops.push_back({"a binder grade out of range", "", 0,
                    "DES\n2004 8 1 200\n6.0 4.0 11.0 20.0 -3.68\n0.0 0.5 0.5 0.0 0.0\n",
                    " Check your PG grade\n"});
@@ -289,7 +296,8 @@ TEST(RunSafety, StopsLeaveOlderOrCompleteFiles) {
     want["input.dat"] = read_file(p.folder / "input.dat");
     Engine e(p.folder, p, false, stop.at);
     const int sig = stop.at.empty() ? 0 : std::stoi(stop.at);
-    EXPECT_EQ(e.finish(), sig != 0 ? 128 + sig : 1) << e.console;
+    const bool killed = stop.at.find(',') != std::string::npos;
+    EXPECT_EQ(e.finish(), killed ? -1 : sig != 0 ? 128 + sig : 1) << e.console;
     EXPECT_NE(e.console.find(stop.says), std::string::npos) << e.console;
     EXPECT_EQ(differing(p.files(), want), std::vector<std::string>{});
     testing_support::write_file(p.folder / "input.dat", request);
