@@ -21,7 +21,8 @@ void (*pause_wait_hook)() = nullptr;
 namespace {
 std::ostream* g_out = nullptr;
 std::istream* g_in = nullptr;
-bool g_input_ended = false;  // standard input reached its end or failed
+bool g_input_ended = false;   // standard input reached its end or failed
+bool g_console_lost = false;  // a write failed: what follows goes to standard error
 
 // Reads standard input up to the end of a line. The interrupts are held from
 // before the look at the flag until ppoll lets them in for the wait alone, so
@@ -47,8 +48,6 @@ void wait_for_line() {
   }
 }
 
-// A write to the console has failed: what follows goes to standard error.
-bool g_console_lost = false;
 std::ostream& out() { return g_out != nullptr ? *g_out : std::cout; }
 
 void put(std::ostream& o, std::string_view text, bool line_end) {

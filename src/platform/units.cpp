@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <system_error>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/fixed_text.h"
 #include "platform/paths.h"
@@ -313,6 +315,13 @@ void rewind_unit(int unit) {
   u->content.clear();
   u->pos = 0;
   u->line = 0;
+}
+
+void close_open_units() {
+  std::vector<int> open;
+  for (const auto& [n, u] : table().units) open.push_back(n);
+  std::sort(open.begin(), open.end());
+  for (const int n : open) close_unit(n);
 }
 
 void close_all_units() {

@@ -49,6 +49,9 @@ bool unit_is_open(int unit);
 void flush_unit(int unit);
 // Positions the channel at its first record again.
 void rewind_unit(int unit);
+// The normal end: closes every channel still open with close_unit, so that a
+// ReplaceOnClose file left open is put in place (a failure stops the run).
+void close_open_units();
 // Flushes and closes every channel (the stop path: never stops the run).
 // Temporaries of ReplaceOnClose channels still open are removed.
 void close_all_units();

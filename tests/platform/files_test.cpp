@@ -171,6 +171,7 @@ TEST(Channels, ReplaceOnCloseKeepsTheOlderFileUntilTheNewIsComplete) {
   };
   const Case cases[] = {
       {"its close", [] { close_unit(96); }, "new\n", 0},
+      {"the normal end, which closes what is still open", [] { close_open_units(); }, "new\n", 0},
       {"a stop", [] { stop_run(kStopDecided, ""); }, "older\n", kStopDecided},
       {"abandon_unit", [] { abandon_unit(96); }, "older\n", 0},
       {"its close after an interrupt",

@@ -250,7 +250,7 @@ void main_program() {
     // and a console that has not taken the run's last lines still fails it.
     platform::check_interrupt();
     platform::console_flush();
-    platform::close_all_units();
+    platform::close_open_units();
     write_progress(progress, kEndMark, ProgressOpenFailure::kStop);
     platform::mark_forced_end({}, {});  // 9999 stays: every file is in place
   } catch (...) {
