@@ -4,6 +4,7 @@
 // share. They keep their values from case to case and from call to call.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -81,21 +82,23 @@ struct CrackingRunBlock {
   std::int32_t history_day_count = 0;  // whole days loaded + 1
 };
 
+// The values of a creep-test sample: 21 compliances in table order, then the
+// tensile strength.
+inline constexpr std::size_t kValuesPerSample = 22;
+
+// Where the creep-test samples were read: the request file, and each value
+// with its line there, kValuesPerSample a sample.
+struct SampleSource {
+  std::string request;
+  std::vector<double> values;
+  std::vector<long> lines;
+};
+
 // A creep table that an option wrote from a creep-test sample of the request:
 // a value that the fit refuses is then named as the user typed it.
 struct SampleTable {
   platform::FixedText<255> name;
-  std::string request;               // the file the sample was read from
-  std::int32_t sample = 0;           // from 1
-  std::array<double, 22> values{};   // 21 compliances in table order, the strength
-  std::array<long, 22> request_lines{};
-};
-
-// Where the creep-test samples were read: the request file and the line of
-// each value, 22 a sample.
-struct SampleSource {
-  std::string request;
-  std::vector<long> lines;
+  std::int32_t sample = 0;  // from 1
 };
 
 struct CrackingState {

@@ -137,7 +137,8 @@ double last_relaxation_time(const ScaledProny& p, numlib::SCALAR_FUNCTION f,
 }  // namespace
 
 void read_creep_table(CreepFitCommon& fit, double& tensile_strength,
-                      const platform::FixedText<255>& table_name, const SampleTable* origin) {
+                      const platform::FixedText<255>& table_name, const SampleSource* source,
+                      std::int32_t sample) {
   constexpr int unit = kCreepTableUnit;
   // Value `index` (from 1, table order; 22 is the strength) is refused. A
   // table written from a creep-test sample is named beside the request's line
@@ -145,13 +146,13 @@ void read_creep_table(CreepFitCommon& fit, double& tensile_strength,
   const auto refuse_value = [&](std::size_t index, const std::string& problem,
                                 const std::string& sample_problem) {
     const long line = platform::unit_line(unit);
-    if (origin == nullptr) refuse_input_line(unit, line, problem);
+    if (source == nullptr) refuse_input_line(unit, line, problem);
+    const std::size_t k = static_cast<std::size_t>(sample - 1) * kValuesPerSample + index - 1;
     platform::stop_run(
         platform::kStopDecided,
-        "Input error in \"" + origin->request + "\", line " +
-            std::to_string(origin->request_lines[index - 1]) + ": creep-test sample " +
-            std::to_string(origin->sample) + ", value " + std::to_string(index) + ", " +
-            text_of(origin->values[index - 1]) + ": " + sample_problem + " (read back from \"" +
+        "Input error in \"" + source->request + "\", line " + std::to_string(source->lines[k]) +
+            ": creep-test sample " + std::to_string(sample) + ", value " + std::to_string(index) +
+            ", " + text_of(source->values[k]) + ": " + sample_problem + " (read back from \"" +
             platform::unit_name(unit) + "\", line " + std::to_string(line) +
             ", which the run writes from the sample)");
   };
@@ -382,8 +383,10 @@ void fit_prony_creep(CrackingState& state, std::array<double, 5>& creep_power_fi
   const auto& tables = state.sample_tables;
   const auto origin = std::find_if(tables.rbegin(), tables.rend(),
                                    [&](const SampleTable& t) { return t.name == table_name; });
-  read_creep_table(fit, tensile_strength, table_name,
-                   origin == tables.rend() ? nullptr : &*origin);
+  if (origin == tables.rend())
+    read_creep_table(fit, tensile_strength, table_name);
+  else
+    read_creep_table(fit, tensile_strength, table_name, &state.sample_source, origin->sample);
   check_creep_curves(fit);
   if (!all_finite(fit.master_curve_times) || !all_finite(fit.master_curve_compliances) ||
       !all_finite(fit.master_curve_shifts))

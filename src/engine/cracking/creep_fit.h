@@ -28,10 +28,10 @@ void fit_prony_creep(CrackingState& state, std::array<double, 5>& creep_power_fi
 
 // Reads the creep table into fit.creep_test_* and returns its strength. Stops
 // the run on a value that is not a positive finite number, naming the value
-// of the creep-test sample it came from when `origin` is given.
+// of creep-test sample `sample` of `source` when the table was written from it.
 void read_creep_table(CreepFitCommon& fit, double& tensile_strength,
                       const platform::FixedText<255>& table_name,
-                      const SampleTable* origin = nullptr);
+                      const SampleSource* source = nullptr, std::int32_t sample = 0);
 
 // Sum over the 30 master-curve points of (D/1e-7 - (x1 + x2 t^x3))^2; N is not
 // read.

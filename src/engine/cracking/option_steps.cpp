@@ -24,7 +24,6 @@ namespace {
 constexpr std::size_t kCombinationRows = 2;
 // The run writes at most this many rows that the options read back.
 constexpr std::int64_t kLastCrackIndex = 100000;
-constexpr std::int32_t kSampleValues = 22;
 
 const platform::Format& thickness_layout() {
   static const platform::Format layout("(F12.3)");
@@ -124,23 +123,16 @@ void write_run_case(const std::array<std::int32_t, 4>& head,
 void write_sample_creep_table(OptionArgs& args, const platform::FixedText<255>& table_name,
                               std::int32_t sample) {
   const std::span<const double> sample_values = args.sample_values;
-  if (sample < 1 || static_cast<std::size_t>(sample) * kSampleValues > sample_values.size())
+  if (sample < 1 || static_cast<std::size_t>(sample) * kValuesPerSample > sample_values.size())
     throw std::logic_error("creep-test sample " + std::to_string(sample) + " was not read");
-  const std::size_t first = static_cast<std::size_t>(sample - 1) * kSampleValues;
-  const auto values = sample_values.subspan(first, kSampleValues);
+  const std::size_t first = static_cast<std::size_t>(sample - 1) * kValuesPerSample;
+  const auto values = sample_values.subspan(first, kValuesPerSample);
   write_creep_table_values(table_name, values.first<kCreepTableRows>(), values[kCreepTableRows]);
 
-  const std::vector<long>& lines = args.cracking.sample_source.lines;
   auto& tables = args.cracking.sample_tables;
   std::erase_if(tables, [&](const SampleTable& t) { return t.name == table_name; });
-  if (lines.size() < first + kSampleValues) return;  // not from a request
-  SampleTable& t = tables.emplace_back();
-  t.name = table_name;
-  t.request = args.cracking.sample_source.request;
-  t.sample = sample;
-  std::copy(values.begin(), values.end(), t.values.begin());
-  std::copy_n(lines.begin() + static_cast<std::ptrdiff_t>(first), kSampleValues,
-              t.request_lines.begin());
+  if (args.cracking.sample_source.lines.size() >= first + kValuesPerSample)  // from the request
+    tables.push_back({table_name, sample});
 }
 
 CrackCollection collect_crack_results(OptionArgs& args, std::int32_t first,

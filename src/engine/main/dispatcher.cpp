@@ -82,7 +82,7 @@ void dispatch_analysis(EngineRun& run, AnalysisRequest& rq) {
 
   run.cracking.analysis_integers = rq.analysis_integers;
   run.cracking.sample_source = {std::string(project_file(wd, "input.dat").trimmed()),
-                                rq.sample_lines};
+                                rq.sample_values, rq.sample_lines};
 
   platform::open_unit(kResultsUnit, project_file(wd, "res.txt").view(),
                       platform::OpenStatus::ReplaceOnClose);

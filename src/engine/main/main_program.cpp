@@ -24,7 +24,6 @@
 namespace engine {
 namespace {
 constexpr int kInputUnit = 1;
-constexpr std::int64_t kValuesPerSample = 22;
 
 // Means, spreads and samples are thicknesses and material values.
 void require_finite(std::span<const double> values) { engine::require_finite(kInputUnit, values); }
@@ -205,7 +204,7 @@ AnalysisRequest read_analysis_request() {
              std::to_string(rq.sample_count) + " creep-test samples; the count must be 0 or more");
     // One value per record. The list grows as values arrive, so a corrupt
     // count ends at the file's end instead of in a huge allocation.
-    const std::int64_t values = kValuesPerSample * rq.sample_count;
+    const std::int64_t values = static_cast<std::int64_t>(kValuesPerSample) * rq.sample_count;
     for (std::int64_t i = 0; i < values; ++i) {
       double v = 0.0;
       platform::read_list(kInputUnit, v);
