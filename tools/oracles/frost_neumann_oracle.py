@@ -31,15 +31,12 @@ import math
 import sys
 
 try:
-    import numpy as np
     from scipy.optimize import brentq
     from scipy.special import erf, erfc
 except ImportError as e:  # pragma: no cover
     sys.exit(f"{e}: run with Debian's /usr/bin/python3 (python3-numpy, python3-scipy)")
 
-from heat_conduction_oracle import thermal_conductivity, volumetric_heat
-
-f32 = lambda x: float(np.float32(x))
+from heat_conduction_oracle import f32, thermal_conductivity, volumetric_heat
 
 A, B, C, HR = f32(17.6257), f32(1.59433), f32(0.721783), f32(195.8)
 POROSITY = f32(0.273166)
